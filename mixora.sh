@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Set-up and build entry point.
+#   ./mixora.sh play   install what is missing, build, start the game in data/
+#   ./mixora.sh test   install what is missing, build, run every test
+#   ./mixora.sh sanitize   the same tests built with AddressSanitizer and UBSan
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev python3)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
+}
+
+build() {  # build DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S . -B "$dir" "$@"
+  cmake --build "$dir" -j"$(nproc)"
+}
+
+run_tests() {  # run_tests DIR
+  ctest --test-dir "$1" --output-on-failure -j"$(nproc)"
+}
+
+case "${1:-}" in
+  play)
+    install_missing
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    if [ -x build/Mixora1 ]; then
+      cd data && exec ../build/Mixora1
+    fi
+    echo "The game's window is not built yet; the engine, its tests and benchmarks are." >&2
+    ;;
+  test)
+    install_missing
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    run_tests build
+    ;;
+  sanitize)
+    install_missing
+    build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMIXORA_SANITIZE=ON -DMIXORA_BENCHMARKS=OFF
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize
+    ;;
+  *)
+    echo "usage: $0 play|test|sanitize" >&2
+    exit 2
+    ;;
+esac
