@@ -1,0 +1,288 @@
+// mixora-drive: runs the program on in-memory stand-ins of its platform,
+// driven by a script, and prints what a person would see and hear.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "mixora-drive/Script.h"
+#include "mixora-drive/Text.h"
+#include "platform/memory/MemoryWindowSystem.h"
+#include "resources/Menu.h"
+#include "shell/Program.h"
+#include "voice/testing/MemoryVoice.h"
+
+namespace mixora::drive {
+namespace {
+
+std::string Hex2(char c) {
+  char buffer[3];
+  std::snprintf(buffer, sizeof buffer, "%02x", static_cast<unsigned char>(c));
+  return buffer;
+}
+
+// The speaker's tones and pauses as lines.
+class RunnerSpeaker : public Speaker {
+ public:
+  explicit RunnerSpeaker(std::function<void(const std::string&)> emit) : emit_(std::move(emit)) {}
+  void Sound(int16_t frequency, uint16_t, int32_t durationMs) override {
+    emit_("tone " + std::to_string(frequency) + " " + std::to_string(durationMs));
+  }
+  void Silence() override {}
+  void Pause(int32_t ms) override { emit_("pause " + std::to_string(ms)); }
+
+ private:
+  std::function<void(const std::string&)> emit_;
+};
+
+// Until the printing commands have their own stand-in: the dialog is never confirmed.
+class NoPrinter : public Printer {
+ public:
+  PrinterDevice* PrintDlg(uint32_t) override { return nullptr; }
+  void DeleteDC(PrinterDevice*) override {}
+};
+
+class NoDde : public DdeClient {
+ public:
+  void Initialize(DdeInstance* instance, uint32_t) override { *instance = 1; }
+  DdeString CreateStringHandle(DdeInstance, const char*, uint16_t) override { return 1; }
+  DdeConversation Connect(DdeInstance, DdeString, DdeString) override { return 0; }
+  uint32_t ClientTransaction(const char*, uint32_t, DdeConversation, uint16_t, uint16_t, uint32_t,
+                             uint32_t*) override {
+    return 0;
+  }
+  void Disconnect(DdeConversation) override {}
+  void FreeStringHandle(DdeInstance, DdeString) override {}
+  void Uninitialize(DdeInstance) override {}
+};
+
+class ScriptTime : public SystemTime {
+ public:
+  int64_t seconds = 914232600;
+  int64_t SecondsSinceEpoch() override { return seconds; }
+  SystemDate Today() override {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    return {utc.tm_mon + 1, utc.tm_mday, utc.tm_year + 1900};
+  }
+};
+
+class Runner {
+ public:
+  Runner()
+      : speaker_([this](const std::string& line) { Emit(line); }),
+        platform_{window_, sounds_, sounds_, speaker_, window_, printer_, dde_, time_, kSettingsFileName},
+        program_(platform_) {
+    window_.emit = [this](const std::string& line) { Emit(line); };
+    sounds_.AddStandardSet();
+    sounds_.onLookup = [this](const std::string& name, bool found) {
+      Emit((found ? "speak " : "silent ") + name);
+    };
+  }
+
+  void Run(const std::vector<Command>& commands) {
+    for (const Command& c : commands) Execute(c);
+  }
+
+ private:
+  void Emit(const std::string& line) { std::printf("@%lld %s\n", static_cast<long long>(window_.now()), line.c_str()); }
+
+  // The handle of a control by its script name. Before the window exists it
+  // is known from the control's place in the order of creation: the stand-in
+  // numbers the main window 1 and the controls from 2 on.
+  Hwnd HandleOf(Control control) const {
+    const std::string name(ControlName(control));
+    if (const Hwnd made = program_.ControlByName(name.c_str())) return made;
+    return static_cast<Hwnd>(2 + Program::ControlIndex(name.c_str()));
+  }
+
+  void Execute(const Command& c) {
+    switch (c.verb) {
+      case Verb::kWrite: WriteFile(c.name, c.text); return;
+      case Verb::kRemove: std::remove(c.name.c_str()); return;
+      case Verb::kCat: Cat(c.name); return;
+      case Verb::kNow: time_.seconds = c.number; return;
+      default: break;
+    }
+    if (ended_) return;
+    switch (c.verb) {
+      case Verb::kScreen:
+        window_.screen = {0, 0, static_cast<int16_t>(c.first), static_cast<int16_t>(c.second)};
+        return;
+      case Verb::kFont:
+        window_.font = {static_cast<int16_t>(c.second), static_cast<int16_t>(c.first)};
+        return;
+      case Verb::kPrinterOk:
+      case Verb::kPrinterCancel:
+      case Verb::kProgmanPresent:
+      case Verb::kProgmanAbsent:
+        return;
+      case Verb::kRunning:
+        if (!started_) window_.otherCopyRunning = true;
+        return;
+      case Verb::kLimit:
+        window_.SetLimit(HandleOf(c.control), static_cast<size_t>(c.number));
+        return;
+      case Verb::kDump:
+        Dump();
+        return;
+      case Verb::kStart:
+        if (started_) return;
+        started_ = true;
+        {
+          int code = 0;
+          if (!program_.Start(SW_SHOWNORMAL, &code)) {
+            Emit("exit " + std::to_string(code));
+            ended_ = true;
+            return;
+          }
+        }
+        break;
+      case Verb::kCommand:
+        if (!started_) return;
+        window_.Deliver(WM_COMMAND, static_cast<WPARAM>(c.number), 0);
+        break;
+      case Verb::kKey: {
+        if (!started_) return;
+        const Accelerator* a = FindAcceleratorByName(std::string(KeyName(c.key)).c_str());
+        bool checked = false, enabled = true;
+        if (a != nullptr && !(window_.MenuItem(a->command, &checked, &enabled) && !enabled)) {
+          window_.Deliver(WM_COMMAND, a->command, 1L << 16);
+        }
+        break;
+      }
+      case Verb::kClick:
+        if (!started_) return;
+        window_.Deliver(WM_COMMAND, 0, HandleOf(c.control));
+        break;
+      case Verb::kType:
+        if (!started_) return;
+        if (auto* w = window_.Find(HandleOf(Control::hwndAnswer))) w->text.Type(c.text);
+        break;
+      case Verb::kWait: {
+        if (!started_) return;
+        int code = 0;
+        if (!window_.Wait(c.number, &code)) Quit(code);
+        return;
+      }
+      case Verb::kClose:
+        if (!started_) return;
+        window_.Deliver(WM_CLOSE, 0, 0);
+        break;
+      default:
+        return;
+    }
+    int code = 0;
+    if (!window_.Pump(&code)) Quit(code);
+  }
+
+  void Quit(int code) {
+    Emit("quit " + std::to_string(code));
+    ended_ = true;
+  }
+
+  void WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  void Cat(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in || std::filesystem::is_directory(name)) {
+      std::printf("file %s missing\n", name.c_str());
+      return;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::printf("file %s %s\n", name.c_str(), QuoteText(bytes).c_str());
+  }
+
+  std::string TextOf(Hwnd hwnd) {
+    auto* w = window_.Find(hwnd);
+    return QuoteText(w ? w->text.text() : std::string());
+  }
+  const char* Shown(Hwnd hwnd) {
+    auto* w = window_.Find(hwnd);
+    return w && w->visible ? "shown" : "hidden";
+  }
+
+  void Dump() {
+    std::printf("dump @%lld\n", static_cast<long long>(window_.now()));
+    const Handles& h = program_.handles();
+    if (!started_ || h.hwndMain == 0) {
+      std::printf("nowindow\nend\n");
+      return;
+    }
+    const Rect r = window_.GetWindowRect(h.hwndMain);
+    std::printf("title %s\n", TextOf(h.hwndMain).c_str());
+    std::printf("window %d %d %d %d\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    const char* focus = program_.NameOfControl(window_.focus());
+    std::printf("focus %s\n", focus ? focus : "none");
+    std::printf("answer %s\n", TextOf(h.hwndAnswer).c_str());
+    std::printf("wordview %s %s\n", Shown(h.hwndWordView), TextOf(h.hwndWordView).c_str());
+    std::printf("mathview %s %s\n", Shown(h.hwndMathView), TextOf(h.hwndMathView).c_str());
+    std::printf("status %s\n", TextOf(h.hwndStatus).c_str());
+    for (auto [name, hwnd] : {std::pair{"rightlog", h.hwndRightLog}, std::pair{"wronglog", h.hwndWrongLog}}) {
+      auto* w = window_.Find(hwnd);
+      std::printf("%s %d %d %s\n", name, w->text.LineCount(), w->text.TopLine(), TextOf(hwnd).c_str());
+    }
+    std::printf("stars %s %s %s %s\n", Shown(h.hwndStar1), Shown(h.hwndStar2), Shown(h.hwndStar3), Shown(h.hwndStar4));
+    const std::pair<const char*, Hwnd> boxes[] = {
+        {"hwndSound", h.hwndSound}, {"hwndVerbal", h.hwndVerbal}, {"hwndMath", h.hwndMath},
+        {"hwndOpAdd", h.hwndOpAdd}, {"hwndOpSub", h.hwndOpSub},   {"hwndOpMul", h.hwndOpMul},
+        {"hwndOpDiv", h.hwndOpDiv}};
+    for (auto [name, hwnd] : boxes) {
+      std::printf("box %s %u %s\n", name, static_cast<unsigned>(window_.Find(hwnd)->check), Shown(hwnd));
+    }
+    for (uint16_t command : {IDM_SOUND, IDM_VERBAL, IDM_ADD, IDM_SUBTRACT, IDM_MULTIPLY, IDM_DIVIDE}) {
+      bool checked = false, enabled = false;
+      window_.MenuItem(command, &checked, &enabled);
+      std::printf("menu %u %s %s\n", command, checked ? "on" : "off", enabled ? "enabled" : "grayed");
+    }
+    const GameState& s = program_.game().state;
+    std::printf("counts right=%d wrong=%d skip=%d score=%d\n", s.rightCount, s.wrongCount, s.skipCount, s.score);
+    std::printf("level currentCount=%d rangeMin=%d rangeMax=%d lastPickPos=%d\n", s.currentCount, s.rangeMin,
+                s.rangeMax, s.lastPickPos);
+    std::printf("pools beginner=%d easy=%d medium=%d difficult=%d\n", s.beginnerCount, s.easyCount,
+                s.mediumCount, s.difficultCount);
+    std::printf("ops currentOp=%s avoidOp=%s\n", Hex2(s.currentOp).c_str(), Hex2(s.avoidOp).c_str());
+    std::printf("puzzle %s %s %s %s\n", QuoteText(s.answerText).c_str(), QuoteText(s.questionText).c_str(),
+                QuoteText(s.speechText).c_str(), QuoteText(s.displayText).c_str());
+    std::printf("journalBuffer %s\n", QuoteText(s.journalBuffer).c_str());
+    std::printf("end\n");
+  }
+
+  MemoryWindowSystem window_;
+  testing::MemorySoundBank sounds_;
+  RunnerSpeaker speaker_;
+  NoPrinter printer_;
+  NoDde dde_;
+  ScriptTime time_;
+  Platform platform_;
+  Program program_;
+  bool started_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace
+}  // namespace mixora::drive
+
+int main(int argc, char** argv) {
+  using namespace mixora::drive;
+  if (argc > 2) {
+    std::fprintf(stderr, "usage: mixora-drive [SCRIPT]\n");
+    return 2;
+  }
+  const ScriptReadResult script = argc == 2 ? ReadScriptFile(argv[1]) : ReadScriptStream(stdin);
+  if (!script.ok()) {
+    std::fprintf(stderr, "mixora-drive: %s\n", script.error->Describe().c_str());
+    return 2;
+  }
+  auto runner = std::make_unique<Runner>();
+  runner->Run(script.commands);
+  return 0;
+}
