@@ -1,5 +1,6 @@
 #include "platform/memory/MemoryWindowSystem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -219,7 +220,8 @@ bool MemoryWindowSystem::Wait(int64_t ms, int* quitCode) {
     for (auto it = timers_.begin(); it != timers_.end(); ++it) {
       if (next == timers_.end() || it->second.due < next->second.due) next = it;
     }
-    if (next == timers_.end() || next->second.due > end) break;
+    // Due by the wait's end, or fallen due while a handler kept the clock past it.
+    if (next == timers_.end() || next->second.due > std::max(end, now_)) break;
     const uint16_t id = next->first;
     if (next->second.due > now_) now_ = next->second.due;
     // Periodic: its next time is one period on, unless the handler kills or
