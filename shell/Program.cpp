@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "help/HelpTopic.h"
+#include "print/Printing.h"
 #include "resources/Menu.h"
 #include "shell/Profile.h"
 #include "voice/Speech.h"
@@ -97,7 +98,11 @@ int16_t Abs16(int16_t v) { return static_cast<int16_t>(v < 0 ? -v : v); }
 }  // namespace
 
 Program::Program(Platform& platform)
-    : p_(platform), ws_(platform.window), views_(*this), game_(views_) {}
+    : p_(platform), ws_(platform.window), views_(*this), boxes_(*this), game_(views_) {}
+
+void Program::Boxes::ShowMessageBox(const char* text, const char* caption) {
+  p_.ws_.MessageBox(p_.h_.hwndMain, text, caption, MB_OK);
+}
 
 int Program::ControlIndex(const char* name) {
   for (size_t i = 0; i < sizeof kControls / sizeof kControls[0]; ++i) {
@@ -260,9 +265,9 @@ LRESULT Program::Command(uint16_t c, Hwnd w) {
   } else if (c == IDM_EXIT) {
     ws_.SendMessage(h_.hwndMain, WM_DESTROY, 0, 0);
   } else if (c == IDM_PRINT) {
-    // The results report comes with the printing commands.
+    PrintResults(game_, p_.printer, p_.time.Today(), boxes_);
   } else if (c == IDM_PRINTEXERCISES) {
-    // The exercise sheet comes with the printing commands.
+    PrintExercises(game_, p_.printer, p_.time.Today());
   } else if (c == IDM_ABOUT) {
     ws_.MessageBox(h_.hwndMain, kAboutText, "About Kid's Mixora", MB_OK);
   } else if (c >= IDM_DESCRIPTION && c <= IDM_REQUIREMENTS) {

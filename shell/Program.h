@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/Game.h"
+#include "print/Printing.h"
 #include "shell/Platform.h"
 
 namespace mixora {
@@ -93,6 +94,16 @@ class Program {
     Program& p_;
   };
 
+  // Message boxes of the printing commands, on the main window.
+  class Boxes : public MessageBoxSink {
+   public:
+    explicit Boxes(Program& p) : p_(p) {}
+    void ShowMessageBox(const char* text, const char* caption) override;
+
+   private:
+    Program& p_;
+  };
+
   void InitDialog();
   void CreateChildControls();
   void ReadSettings();
@@ -112,6 +123,7 @@ class Program {
   Platform& p_;
   WindowSystem& ws_;
   ShellViews views_;
+  Boxes boxes_;
   Game game_;
   Handles h_;
   TextMetrics metrics_{};

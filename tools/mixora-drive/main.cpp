@@ -11,6 +11,7 @@
 
 #include "mixora-drive/Script.h"
 #include "mixora-drive/Text.h"
+#include "print/testing/MemoryPrinter.h"
 #include "platform/memory/MemoryWindowSystem.h"
 #include "resources/Menu.h"
 #include "shell/Program.h"
@@ -37,13 +38,6 @@ class RunnerSpeaker : public Speaker {
 
  private:
   std::function<void(const std::string&)> emit_;
-};
-
-// Until the printing commands have their own stand-in: the dialog is never confirmed.
-class NoPrinter : public Printer {
- public:
-  PrinterDevice* PrintDlg(uint32_t) override { return nullptr; }
-  void DeleteDC(PrinterDevice*) override {}
 };
 
 class NoDde : public DdeClient {
@@ -79,6 +73,7 @@ class Runner {
         platform_{window_, sounds_, sounds_, speaker_, window_, printer_, dde_, time_, kSettingsFileName},
         program_(platform_) {
     window_.emit = [this](const std::string& line) { Emit(line); };
+    printer_.emit = [this](const std::string& line) { Emit(line); };
     sounds_.AddStandardSet();
     sounds_.onLookup = [this](const std::string& name, bool found) {
       Emit((found ? "speak " : "silent ") + name);
@@ -118,7 +113,11 @@ class Runner {
         window_.font = {static_cast<int16_t>(c.second), static_cast<int16_t>(c.first)};
         return;
       case Verb::kPrinterOk:
+        printer_.Accept(static_cast<int16_t>(c.first), static_cast<int16_t>(c.second));
+        return;
       case Verb::kPrinterCancel:
+        printer_.Cancel();
+        return;
       case Verb::kProgmanPresent:
       case Verb::kProgmanAbsent:
         return;
@@ -259,7 +258,7 @@ class Runner {
   MemoryWindowSystem window_;
   testing::MemorySoundBank sounds_;
   RunnerSpeaker speaker_;
-  NoPrinter printer_;
+  testing::MemoryPrinter printer_;
   NoDde dde_;
   ScriptTime time_;
   Platform platform_;
