@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "help/HelpTopic.h"
+#include "help/ProgramGroup.h"
 #include "print/Printing.h"
 #include "resources/Menu.h"
 #include "shell/Profile.h"
@@ -334,8 +335,8 @@ void Program::ShowHelpTopic(uint16_t command) {
 }
 
 void Program::AddIcon() {
-  // The program group comes with the Program Manager client; the window is
-  // centred again afterwards, with no absolute value taken.
+  AddProgramIcon(p_.dde);
+  // Then the window is centred again, with no absolute value taken.
   const Rect screen = ws_.GetScreenRect();
   ws_.SetWindowPos(h_.hwndMain, static_cast<int16_t>(static_cast<int16_t>(screen.right - windowWidth_) / 2),
                    static_cast<int16_t>(static_cast<int16_t>(screen.bottom - windowHeight_) / 2), windowWidth_,

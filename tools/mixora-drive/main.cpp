@@ -10,6 +10,7 @@
 #include <string>
 
 #include "mixora-drive/Script.h"
+#include "help/testing/ModelProgman.h"
 #include "mixora-drive/Text.h"
 #include "print/testing/MemoryPrinter.h"
 #include "platform/memory/MemoryWindowSystem.h"
@@ -40,20 +41,6 @@ class RunnerSpeaker : public Speaker {
   std::function<void(const std::string&)> emit_;
 };
 
-class NoDde : public DdeClient {
- public:
-  void Initialize(DdeInstance* instance, uint32_t) override { *instance = 1; }
-  DdeString CreateStringHandle(DdeInstance, const char*, uint16_t) override { return 1; }
-  DdeConversation Connect(DdeInstance, DdeString, DdeString) override { return 0; }
-  uint32_t ClientTransaction(const char*, uint32_t, DdeConversation, uint16_t, uint16_t, uint32_t,
-                             uint32_t*) override {
-    return 0;
-  }
-  void Disconnect(DdeConversation) override {}
-  void FreeStringHandle(DdeInstance, DdeString) override {}
-  void Uninitialize(DdeInstance) override {}
-};
-
 class ScriptTime : public SystemTime {
  public:
   int64_t seconds = 914232600;
@@ -74,6 +61,7 @@ class Runner {
         program_(platform_) {
     window_.emit = [this](const std::string& line) { Emit(line); };
     printer_.emit = [this](const std::string& line) { Emit(line); };
+    dde_.emit = [this](const std::string& line) { Emit(line); };
     sounds_.AddStandardSet();
     sounds_.onLookup = [this](const std::string& name, bool found) {
       Emit((found ? "speak " : "silent ") + name);
@@ -119,7 +107,10 @@ class Runner {
         printer_.Cancel();
         return;
       case Verb::kProgmanPresent:
+        dde_.present = true;
+        return;
       case Verb::kProgmanAbsent:
+        dde_.present = false;
         return;
       case Verb::kRunning:
         if (!started_) window_.otherCopyRunning = true;
@@ -259,7 +250,7 @@ class Runner {
   testing::MemorySoundBank sounds_;
   RunnerSpeaker speaker_;
   testing::MemoryPrinter printer_;
-  NoDde dde_;
+  testing::ModelProgman dde_;
   ScriptTime time_;
   Platform platform_;
   Program program_;
