@@ -8,7 +8,8 @@
 # An EXPECTED file whose first line is "!status 2 line N" stands for a script
 # the runner must refuse: exit status 2, nothing on standard output, and a
 # message on standard error that names line N. Any other EXPECTED file is the
-# exact standard output of a run that ends with exit status 0.
+# exact standard output of a run that ends with exit status 0; in it the
+# token {CWD} stands for the run's current directory, which differs per run.
 set -u
 
 if [ "$#" -ne 3 ]; then
@@ -62,6 +63,11 @@ if [[ "$first_line" =~ ^!status\ 2\ line\ ([0-9]+)$ ]]; then
   exit "$failed"
 fi
 
+rundir=$(cd "$work/run" && pwd -P)
+sed "s|{CWD}|$rundir|g" "$expected" >"$work/expected"
+expected_name=$(basename "$expected")
+expected="$work/expected"
+
 failed=0
 if [ "$status" -ne 0 ]; then
   echo "$name: exit status $status, expected 0" >&2
@@ -69,7 +75,7 @@ if [ "$status" -ne 0 ]; then
   failed=1
 fi
 if ! cmp -s "$expected" "$work/stdout"; then
-  echo "$name: output differs from $(basename "$expected") (- expected, + actual):" >&2
+  echo "$name: output differs from $expected_name (- expected, + actual):" >&2
   diff -u --label expected --label actual "$expected" "$work/stdout" >&2
   failed=1
 fi
