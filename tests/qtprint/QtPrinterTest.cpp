@@ -1,0 +1,490 @@
+// The printing commands through the Qt printer: the PDF files they make are
+// read back with pdftotext and pdftoppm and compared with what the commands
+// asked of the device.
+#include <gtest/gtest.h>
+
+#include <QAbstractPrintDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "PdfPages.h"
+#include "platform/qtprint/QtPrinter.h"
+#include "print/Printing.h"
+
+namespace mixora::testing {
+namespace {
+
+// About one point: less than a tenth of a line.
+constexpr double kTolerance = 4.0;
+
+// Forwards to a real printer and keeps what the commands asked of its
+// device, each drawing with the page it went to.
+class RecordingPrinter final : public Printer, private PrinterDevice {
+ public:
+  struct Text {
+    int page;
+    int x, y;
+    std::string bytes;
+  };
+  struct Box {
+    int page;
+    int left, top, right, bottom;
+  };
+
+  explicit RecordingPrinter(Printer& inner) : inner_(inner) {}
+
+  std::vector<Text> texts;
+  std::vector<Box> boxes;
+  std::string documentName;
+  int frames = 0;
+  PrinterTextMetrics metrics{0, 0};
+
+  PrinterDevice* PrintDlg(uint32_t flags) override {
+    device_ = inner_.PrintDlg(flags);
+    return device_ != nullptr ? this : nullptr;
+  }
+  void DeleteDC(PrinterDevice* device) override {
+    EXPECT_EQ(device, static_cast<PrinterDevice*>(this));
+    inner_.DeleteDC(device_);
+    device_ = nullptr;
+  }
+
+ private:
+  PrinterTextMetrics GetTextMetrics() override { return metrics = device_->GetTextMetrics(); }
+  void StartDoc(const char* name) override {
+    documentName = name;
+    device_->StartDoc(name);
+  }
+  void NewFrame() override {
+    ++frames;
+    device_->NewFrame();
+  }
+  void EndDoc() override { device_->EndDoc(); }
+  void TextOut(int16_t x, int16_t y, const char* text, int length) override {
+    texts.push_back(Text{frames + 1, x, y, std::string(text, static_cast<size_t>(length))});
+    device_->TextOut(x, y, text, length);
+  }
+  void Rectangle(int16_t left, int16_t top, int16_t right, int16_t bottom) override {
+    boxes.push_back(Box{frames + 1, left, top, right, bottom});
+    device_->Rectangle(left, top, right, bottom);
+  }
+
+  Printer& inner_;
+  PrinterDevice* device_ = nullptr;
+};
+
+// The UTF-8 of the game's texts as printed: ASCII and the division sign.
+std::string Utf8(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0xF7) {
+      out += "\xC3\xB7";
+    } else {
+      out += b < 0x80 ? c : '?';
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text + ' ') {
+    if (c != ' ') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+// The width of `blanks` blanks in the printer's default font, device units.
+double BlankWidth(int blanks) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setResolution(300);
+  return QFontMetricsF(QFont(), &printer).horizontalAdvance(QString(blanks, ' '));
+}
+
+// Every text drawn stands in the PDF where it was drawn: its words, left to
+// right, on the page it went to, in a row whose top is at its y, the first
+// word at its x (after the text's leading blanks).
+void ExpectTextsWhereDrawn(const PdfPages& pdf, const std::vector<RecordingPrinter::Text>& texts) {
+  for (const RecordingPrinter::Text& t : texts) {
+    const std::string text = Utf8(t.bytes);
+    const std::vector<std::string> words = Words(text);
+    if (words.empty()) continue;
+    SCOPED_TRACE("\"" + text + "\" at " + std::to_string(t.x) + "," + std::to_string(t.y) + " on page " +
+                 std::to_string(t.page));
+    const double x = t.x + BlankWidth(static_cast<int>(text.find_first_not_of(' ')));
+    const std::vector<PdfWord> row = pdf.Row(t.page, t.y, kTolerance);
+    size_t first = 0;
+    while (first < row.size() && std::fabs(row[first].x - x) > kTolerance) ++first;
+    ASSERT_LT(first, row.size()) << "no word starts there";
+    ASSERT_LE(first + words.size(), row.size());
+    for (size_t k = 0; k < words.size(); ++k) EXPECT_EQ(row[first + k].text, words[k]);
+  }
+}
+
+class QtPrintTest : public EngineTest {
+ protected:
+  struct Boxes : MessageBoxSink {
+    std::vector<std::string> shown;
+    void ShowMessageBox(const char* text, const char*) override { shown.push_back(text); }
+  };
+
+  Boxes messages;
+  SystemDate date{12, 21, 1998};
+
+  QtPrintTest() {
+    s.wordSheetColumn = 25;  // as the main window sets it
+    ResetJournal(s);
+    SetPool(PoolId::Beginner, {"cat", "dog", "sun", "bird", "fish", "frog"});
+    SetPool(PoolId::Easy, {"apple", "bread", "chair", "house", "tiger"});
+    SetPool(PoolId::Medium, {"pencil", "rabbit", "garden", "chicken"});
+    SetPool(PoolId::Difficult, {"elephant", "dinosaur", "butterfly"});
+  }
+
+  // A file in the build folder, kept for a look after the run.
+  static QString Output(const char* name) {
+    QDir().mkpath(MIXORA_QTPRINT_OUTPUT_DIR);
+    const QString path = QString(MIXORA_QTPRINT_OUTPUT_DIR) + "/" + name;
+    QFile::remove(path);
+    return path;
+  }
+
+  static bool HavePoppler() { return HaveTool("pdftotext") && HaveTool("pdftoppm"); }
+
+  // n journal lines, the third a wrong division.
+  static std::string Journal(int n) {
+    std::string bytes;
+    for (int i = 1; i <= n; ++i) {
+      bytes += i == 3 ? std::string("X  144 \xF7 12 = 11\r\n")
+                      : "   " + std::to_string(i) + " + 1 = " + std::to_string(i + 1) + "\r\n";
+    }
+    return bytes;
+  }
+
+  std::string Question() const { return s.questionText; }
+};
+
+#define SKIP_WITHOUT_POPPLER() \
+  if (!HavePoppler()) GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed"
+
+TEST_F(QtPrintTest, TheResultsReportStandsWhereTheCommandPutItOnTwoPages) {
+  SKIP_WITHOUT_POPPLER();
+  dir.Write(kJournalFileName, Journal(71));
+  s.rightCount = 9;
+  s.wrongCount = 1;
+  s.skipCount = 2;
+  const QString path = Output("results.pdf");
+  QtPrinter qt(QtPrinter::ToPdf(path));
+  RecordingPrinter printer(qt);
+  PrintResults(game, printer, date, messages);
+
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(printer.documentName, "Mixora1");
+  // The default font at 300 dpi, as the painter has it.
+  QPrinter reference(QPrinter::HighResolution);
+  reference.setResolution(300);
+  const QFontMetrics metrics(QFont(), &reference);
+  EXPECT_EQ(printer.metrics.tmHeight, metrics.height());
+  EXPECT_EQ(printer.metrics.tmAveCharWidth, metrics.averageCharWidth());
+
+  const PdfPages pdf(path);
+  ASSERT_TRUE(pdf.ok());
+  EXPECT_EQ(pdf.title(), "Mixora1");
+  EXPECT_EQ(pdf.pages(), 2);
+  ASSERT_EQ(printer.texts.size(), 73u);  // two headers, 71 lines
+  ExpectTextsWhereDrawn(pdf, printer.texts);
+
+  // Spot checks in the device's own terms: line 36 heads the second column
+  // at 50 W, line 71 the first column of page 2, below its header.
+  const int H = printer.metrics.tmHeight, W = printer.metrics.tmAveCharWidth;
+  const std::vector<PdfWord> top = pdf.Row(1, 200, kTolerance);
+  ASSERT_EQ(top.size(), 10u);
+  EXPECT_EQ(top[5].text, "36");
+  EXPECT_NEAR(top[5].x, 50 * W + BlankWidth(3), kTolerance);
+  const std::vector<PdfWord> header2 = pdf.Row(2, 200 - 2 * H, kTolerance);
+  ASSERT_FALSE(header2.empty());
+  EXPECT_EQ(header2.front().text, "Right:");
+  EXPECT_NEAR(header2.front().x, 0, kTolerance);
+  EXPECT_EQ(header2.back().text, "2");
+  const std::vector<PdfWord> header1 = pdf.Row(1, 200 - 2 * H, kTolerance);
+  ASSERT_GE(header1.size(), 10u);
+  EXPECT_EQ(header1[8].text, "90%");
+
+  // The wrong division prints its sign as U+00F7.
+  const std::vector<PdfWord> third = pdf.Row(1, 200 + (2 * H * 6) / 5, kTolerance);
+  std::vector<std::string> words;
+  for (const PdfWord& w : third) words.push_back(w.text);
+  EXPECT_EQ(words, (std::vector<std::string>{"X", "144", "\xC3\xB7", "12", "=", "11", "38", "+", "1", "=", "39"}));
+}
+
+TEST_F(QtPrintTest, EveryEndedPageIsOnePageAndNoEmptyOneFollows) {
+  SKIP_WITHOUT_POPPLER();
+  struct Case {
+    int lines;
+    int pages;
+  };
+  for (const Case c : {Case{0, 1}, Case{70, 1}, Case{71, 2}, Case{141, 3}}) {
+    SCOPED_TRACE(std::to_string(c.lines) + " lines");
+    dir.Write(kJournalFileName, Journal(c.lines));
+    const QString path = Output("pages.pdf");
+    QtPrinter printer(QtPrinter::ToPdf(path));
+    PrintResults(game, printer, date, messages);
+    const PdfPages pdf(path);
+    ASSERT_TRUE(pdf.ok());
+    EXPECT_EQ(pdf.pages(), c.pages);
+  }
+}
+
+// Calls straight on the device: the port's NEWFRAME ends a page, so only
+// pages ended or drawn on exist.
+TEST_F(QtPrintTest, PagesAreTheOnesEndedOrDrawnOn) {
+  SKIP_WITHOUT_POPPLER();
+  struct Case {
+    const char* script;  // T: a text, N: NEWFRAME
+    int pages;
+  };
+  for (const Case c : {Case{"", 1}, Case{"N", 1}, Case{"T", 1}, Case{"TN", 1}, Case{"TNT", 2}, Case{"TNNTN", 3},
+                       Case{"NNT", 3}}) {
+    SCOPED_TRACE(c.script);
+    const QString path = Output("script.pdf");
+    QtPrinter printer(QtPrinter::ToPdf(path));
+    PrinterDevice* device = printer.PrintDlg(kResultsDialogFlags);
+    ASSERT_NE(device, nullptr);
+    device->StartDoc("Script");
+    int page = 1;
+    std::vector<int> pageOfText;
+    for (const char* op = c.script; *op != '\0'; ++op) {
+      if (*op == 'N') {
+        device->NewFrame();
+        ++page;
+      } else {
+        const std::string text = "page" + std::to_string(page);
+        device->TextOut(100, 100, text.data(), static_cast<int>(text.size()));
+        pageOfText.push_back(page);
+      }
+    }
+    device->EndDoc();
+    printer.DeleteDC(device);
+
+    const PdfPages pdf(path);
+    ASSERT_TRUE(pdf.ok());
+    EXPECT_EQ(pdf.pages(), c.pages);
+    ASSERT_EQ(pdf.words().size(), pageOfText.size());
+    for (size_t i = 0; i < pageOfText.size(); ++i) {
+      EXPECT_EQ(pdf.words()[i].page, pageOfText[i]);
+      EXPECT_EQ(pdf.words()[i].text, "page" + std::to_string(pageOfText[i]));
+    }
+  }
+}
+
+TEST_F(QtPrintTest, ExerciseSheetsStandWhereTheCommandPutThem) {
+  SKIP_WITHOUT_POPPLER();
+  struct Case {
+    const char* file;
+    bool math;
+    Level level;
+  };
+  for (const Case c : {Case{"math-sheet.pdf", true, Level::Medium}, Case{"word-sheet.pdf", false, Level::Difficult}}) {
+    SCOPED_TRACE(c.file);
+    SetMath(c.math);
+    Select(c.level);
+    for (Toggle op : {Toggle::Add, Toggle::Subtract, Toggle::Multiply, Toggle::Divide}) Tick(op, true);
+    const QString path = Output(c.file);
+    QtPrinter qt(QtPrinter::ToPdf(path));
+    RecordingPrinter printer(qt);
+    PrintExercises(game, printer, date);
+
+    EXPECT_EQ(printer.documentName, "Test-Doc");
+    const PdfPages pdf(path);
+    ASSERT_TRUE(pdf.ok());
+    EXPECT_EQ(pdf.title(), "Test-Doc");
+    EXPECT_EQ(pdf.pages(), 1);
+    ASSERT_EQ(printer.texts.size(), c.math ? 101u : 51u);
+    EXPECT_EQ(printer.texts[0].bytes, c.math ? "12-21-1998                   Intermediate Math Exercises"
+                                             : "12-21-1998                   Advanced Word Mixora Exercises");
+    ExpectTextsWhereDrawn(pdf, printer.texts);
+    // Nothing else is printed.
+    size_t drawnWords = 0;
+    for (const RecordingPrinter::Text& t : printer.texts) drawnWords += Words(Utf8(t.bytes)).size();
+    EXPECT_EQ(pdf.words().size(), drawnWords);
+
+    if (c.math) {
+      // The division cells print the sign as U+00F7.
+      int divisions = 0, signs = 0;
+      for (const RecordingPrinter::Text& t : printer.texts) divisions += t.bytes[0] == '\xF7';
+      for (const PdfWord& w : pdf.words()) signs += w.text == "\xC3\xB7";
+      EXPECT_GT(divisions, 0);
+      EXPECT_EQ(signs, divisions);
+    }
+  }
+}
+
+// A rule is a black bar from its left up to, not including, its right
+// edge, and from its top for two units; nothing lies just beside or below.
+TEST_F(QtPrintTest, TheRulesAreBlackBarsTwoUnitsHigh) {
+  SKIP_WITHOUT_POPPLER();
+  SetMath(true);
+  Select(Level::Easy);
+  const QString path = Output("rules.pdf");
+  QtPrinter qt(QtPrinter::ToPdf(path));
+  RecordingPrinter printer(qt);
+  PrintExercises(game, printer, date);
+  ASSERT_EQ(printer.boxes.size(), 50u);
+
+  const PdfRaster page(path, 1, Output("rules"));
+  ASSERT_TRUE(page.ok());
+  constexpr int kDark = 96, kLight = 160;
+  for (const RecordingPrinter::Box& b : printer.boxes) {
+    SCOPED_TRACE(std::to_string(b.left) + " " + std::to_string(b.top) + " " + std::to_string(b.right) + " " +
+                 std::to_string(b.bottom));
+    ASSERT_EQ(b.bottom - b.top, 2);
+    for (int x = b.left; x < b.right; ++x) {
+      EXPECT_LT(page.At(x, b.top), kDark) << x;
+      EXPECT_LT(page.At(x, b.top + 1), kDark) << x;
+      EXPECT_GT(page.At(x, b.bottom), kLight) << x;
+    }
+    for (int y = b.top; y < b.bottom; ++y) {
+      EXPECT_GT(page.At(b.left - 1, y), kLight);
+      EXPECT_GT(page.At(b.right, y), kLight);
+    }
+  }
+}
+
+TEST_F(QtPrintTest, TextsAreCodePage1252) {
+  struct Case {
+    unsigned char byte;
+    char16_t unicode;
+  };
+  for (const Case c : {Case{0x41, u'A'}, Case{0x20, u' '}, Case{0x7F, 0x7F}, Case{0x80, 0x20AC}, Case{0x81, 0x81},
+                       Case{0x85, 0x2026}, Case{0x8A, 0x0160}, Case{0x92, 0x2019}, Case{0x96, 0x2013},
+                       Case{0x9F, 0x0178}, Case{0xA0, 0xA0}, Case{0xE9, 0xE9}, Case{0xF7, 0xF7}, Case{0xFF, 0xFF}}) {
+    EXPECT_EQ(static_cast<int>(CodePage1252ToUnicode(c.byte)), static_cast<int>(c.unicode)) << int(c.byte);
+  }
+
+  SKIP_WITHOUT_POPPLER();
+  const QString path = Output("codepage.pdf");
+  QtPrinter printer(QtPrinter::ToPdf(path));
+  PrinterDevice* device = printer.PrintDlg(kExercisesDialogFlags);
+  ASSERT_NE(device, nullptr);
+  device->StartDoc("Test-Doc");
+  const char text[] = "\x80 \xE9t\xE9 \xF7 \x93q\x94 \x85";
+  device->TextOut(0, 0, text, static_cast<int>(std::strlen(text)));
+  // Bad lengths draw nothing.
+  device->TextOut(0, 300, text, -5);
+  device->TextOut(0, 300, nullptr, 4);
+  device->NewFrame();
+  device->EndDoc();
+  printer.DeleteDC(device);
+
+  const PdfPages pdf(path);
+  ASSERT_TRUE(pdf.ok());
+  std::vector<std::string> words;
+  for (const PdfWord& w : pdf.words()) words.push_back(w.text);
+  EXPECT_EQ(words, (std::vector<std::string>{"\u20AC", "\u00E9t\u00E9", "\u00F7", "\u201Cq\u201D", "\u2026"}));
+}
+
+// A printer that will not start its job: nothing is reported, the commands
+// run to their end, and the next job prints again.
+TEST_F(QtPrintTest, APrinterThatFailsAfterTheDialogPrintsNothingAndTheProgramGoesOn) {
+  dir.Write(kJournalFileName, Journal(3));
+  const QString missing = QDir(QString::fromStdString(dir.path())).filePath("no-such-folder/out.pdf");
+  QtPrinter broken(QtPrinter::ToPdf(missing));
+  RecordingPrinter printer(broken);
+  PrintResults(game, printer, date, messages);
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(printer.texts.size(), 4u);
+  EXPECT_GT(printer.metrics.tmHeight, 0);  // the layout still has its font
+
+  SetMath(true);
+  Select(Level::Easy);
+  const std::string before = Question();
+  PrintExercises(game, printer, date);
+  EXPECT_EQ(printer.texts.size(), 4u + 101u);
+  EXPECT_NE(Question(), before);  // the sheet's exercises were drawn all the same
+  EXPECT_FALSE(QFile::exists(missing));
+}
+
+bool NoPrinterInstalled() { return QPrinterInfo::availablePrinterNames().isEmpty(); }
+
+TEST_F(QtPrintTest, TheDialogAcceptedByItselfPrintsToTheFileItStartedOn) {
+  SKIP_WITHOUT_POPPLER();
+  dir.Write(kJournalFileName, Journal(5));
+  const QString path = Output("dialog-results.pdf");
+  QtPrinter::Options options = QtPrinter::AutoAnswer(true, 50, path);
+  bool shown = false;
+  options.whileShown = [&](QPrintDialog& dialog) {
+    shown = dialog.isVisible();
+    // The setup form: printer, paper and a file, but no page range.
+    EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintToFile));
+    EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintSelection));
+  };
+  QtPrinter qt(options);
+  RecordingPrinter printer(qt);
+  PrintResults(game, printer, date, messages);
+  EXPECT_TRUE(shown);
+
+  const PdfPages pdf(path);
+  ASSERT_TRUE(pdf.ok());
+  EXPECT_EQ(pdf.title(), "Mixora1");
+  EXPECT_EQ(pdf.pages(), 1);
+  ASSERT_EQ(printer.texts.size(), 6u);
+  ExpectTextsWhereDrawn(pdf, printer.texts);
+}
+
+TEST_F(QtPrintTest, TheExerciseDialogOffersNoFile) {
+  if (!NoPrinterInstalled()) GTEST_SKIP() << "a print queue is installed: the sheet would go to it";
+  SetMath(true);
+  Select(Level::Easy);
+  const std::string before = Question();
+  const QString path = Output("dialog-sheet.pdf");
+  QtPrinter::Options options = QtPrinter::AutoAnswer(true, 50, path);
+  QStringList choices{"not looked at"};
+  options.whileShown = [&](QPrintDialog& dialog) {
+    choices.clear();
+    for (const QComboBox* box : dialog.findChildren<QComboBox*>()) {
+      for (int i = 0; i < box->count(); ++i) choices << box->itemText(i);
+    }
+  };
+  QtPrinter printer(options);
+  PrintExercises(game, printer, date);
+  EXPECT_FALSE(choices.contains("not looked at"));
+  for (const QString& choice : choices) EXPECT_FALSE(choice.contains("PDF")) << choice.toStdString();
+  // Confirmed with no printer to choose: no device, so no sheet is drawn.
+  EXPECT_EQ(Question(), before);
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(QtPrintTest, TheDialogCancelledByItselfPrintsNothing) {
+  dir.Write(kJournalFileName, Journal(5));
+  SetMath(true);
+  Select(Level::Easy);
+  const std::string before = Question();
+  const QString path = Output("dialog-cancelled.pdf");
+  QtPrinter printer(QtPrinter::AutoAnswer(false, 50, path));
+  PrintResults(game, printer, date, messages);
+  PrintExercises(game, printer, date);
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_EQ(Question(), before);
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace mixora::testing
