@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev python3 scowl)
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev python3 scowl libsdl2-dev)
 
 install_missing() {
   local missing=()

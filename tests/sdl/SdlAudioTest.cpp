@@ -1,0 +1,365 @@
+// The SDL sound ports, heard through SDL's disk audio driver: the samples the
+// device was given are read back from the file it writes.
+#include "platform/sdl/SdlAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "WaveBuilder.h"
+#include "platform/sdl/SdlClock.h"
+#include "resources/Recordings.h"
+#include "voice/Speech.h"
+#include "voice/Tones.h"
+
+namespace mixora {
+namespace {
+
+using testing::Bytes;
+using namespace std::chrono_literals;
+
+// Sets an environment variable for the life of the object.
+class EnvOverride {
+ public:
+  EnvOverride(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvOverride() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The disk driver's file. The tests are run with SDL_AUDIODRIVER=disk and
+// SDL_DISKAUDIOFILE set (see CMakeLists.txt); run by hand, they set them.
+class DiskAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const char* file = std::getenv("SDL_DISKAUDIOFILE");
+    if (driver == nullptr || std::strcmp(driver, "disk") != 0 || file == nullptr || *file == '\0') {
+      path_ = ::testing::TempDir() + "mixora-sdl-disk-audio.raw";
+      driverEnv_.emplace("SDL_AUDIODRIVER", "disk");
+      fileEnv_.emplace("SDL_DISKAUDIOFILE", path_);
+    } else {
+      path_ = file;
+    }
+    std::remove(path_.c_str());
+  }
+
+  // Every sample the device was given since it was opened last (read after it
+  // has been closed).
+  std::vector<int16_t> Captured() const {
+    std::ifstream in(path_, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+      samples[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    }
+    return samples;
+  }
+
+ private:
+  std::string path_;
+  std::optional<EnvOverride> driverEnv_;
+  std::optional<EnvOverride> fileEnv_;
+};
+
+// A sounding stretch of a square wave.
+struct Tone {
+  double startMs;
+  double lengthMs;
+  double hz;
+};
+
+// The tones in `s`: stretches of non-zero samples (a square wave has none),
+// split where the wave's half-period changes.
+std::vector<Tone> FindTones(const std::vector<int16_t>& s, int rate) {
+  struct Run {
+    size_t start, length;
+  };
+  auto sign = [](int16_t v) { return (v > 0) - (v < 0); };
+  auto near = [](size_t a, size_t b) { return (a > b ? a - b : b - a) <= 2; };
+  std::vector<Tone> tones;
+  size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == 0) {
+      ++i;
+      continue;
+    }
+    std::vector<Run> runs;  // of equal sign
+    while (i < s.size() && s[i] != 0) {
+      size_t j = i;
+      while (j < s.size() && sign(s[j]) == sign(s[i])) ++j;
+      runs.push_back({i, j - i});
+      i = j;
+    }
+    // A tone starts with a whole half-period; its last one may be cut.
+    size_t start = runs[0].start;
+    size_t ref = runs[0].length;
+    size_t whole = 1, wholeSamples = ref;
+    auto close = [&](size_t end) {
+      tones.push_back({start * 1000.0 / rate, (end - start) * 1000.0 / rate,
+                       whole > 0 ? rate / (2.0 * wholeSamples / whole) : 0.0});
+    };
+    for (size_t k = 1; k < runs.size(); ++k) {
+      const Run& r = runs[k];
+      if (near(r.length, ref)) {
+        ++whole;
+        wholeSamples += r.length;
+        continue;
+      }
+      if (k + 1 == runs.size() || near(runs[k + 1].length, ref)) continue;  // a cut half-period
+      // The pitch changes here. This run is the new tone's first, or the old
+      // one's cut last, or both run together (same sign).
+      const size_t next = runs[k + 1].length;
+      size_t boundary;
+      if (near(r.length, next)) {
+        boundary = r.start;
+      } else if (r.length > next) {
+        boundary = r.start + r.length - next;
+      } else {
+        boundary = r.start + r.length;
+      }
+      close(boundary);
+      start = boundary;
+      ref = next;
+      whole = boundary < r.start + r.length ? 1 : 0;
+      wholeSamples = whole * next;
+    }
+    close(runs.back().start + runs.back().length);
+  }
+  return tones;
+}
+
+// Where `part` occurs whole in `s` at or after `from`, or npos. Samples match
+// when they differ by less than one step of an 8-bit sample (the device's
+// conversion to 16 bits need not be a plain shift), and zero only matches
+// zero.
+size_t Find(const std::vector<int16_t>& s, const std::vector<int16_t>& part, size_t from) {
+  if (part.empty() || s.size() < part.size()) return std::string::npos;
+  auto same = [](int16_t a, int16_t b) { return (a == 0) == (b == 0) && std::abs(a - b) < 256; };
+  for (size_t at = from; at + part.size() <= s.size(); ++at) {
+    if (std::equal(part.begin(), part.end(), s.begin() + static_cast<long>(at), same)) return at;
+  }
+  return std::string::npos;
+}
+
+// A recording's image as built into the program.
+Bytes Recording(const char* name) {
+  BuiltInRecordings recordings;
+  const LoadedResource loaded = recordings.Load(recordings.Find(name, "WAVE"));
+  const LockedData locked = recordings.Lock(loaded);
+  const auto* p = static_cast<const uint8_t*>(locked.data);
+  return p != nullptr ? Bytes(p, p + locked.size) : Bytes{};
+}
+
+// The samples of an 8-bit recording as signed 16-bit ones, as the device takes
+// them at the recording's own rate.
+std::vector<int16_t> AsDeviceSamples(const Bytes& image) {
+  std::vector<int16_t> out;
+  for (size_t i = 44; i < image.size(); ++i) out.push_back(static_cast<int16_t>((image[i] - 128) * 256));
+  return out;
+}
+
+size_t Sounding(const std::vector<int16_t>& s) {
+  return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](int16_t v) { return v != 0; }));
+}
+
+TEST_F(DiskAudioTest, AnswerTuneFortyTwoIs220HzThen200HzFor75msEach) {
+  {
+    SdlAudio audio;
+    ASSERT_EQ(audio.driver(), "disk");
+    SdlSpeaker speaker(audio);
+    SdlClock clock;
+    PlayAnswerTones("42", true, speaker, clock);
+    audio.WaitUntilQuiet(1000);
+  }
+  const std::vector<Tone> tones = FindTones(Captured(), SdlAudio::kDefaultRate);
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_NEAR(tones[0].hz, 1193180.0 / 5423, 0.5);  // '4': 220 Hz, divisor 5423
+  EXPECT_NEAR(tones[1].hz, 1193180.0 / 5965, 0.5);  // '2': 200 Hz, divisor 5965
+  EXPECT_NEAR(tones[0].lengthMs, 75, 1);
+  EXPECT_NEAR(tones[1].lengthMs, 75, 1);
+  // One right after the other.
+  EXPECT_NEAR(tones[1].startMs, tones[0].startMs + tones[0].lengthMs, 0.1);
+}
+
+TEST_F(DiskAudioTest, SpeakerToneSoundsThePitchOfTheDivisorForItsDuration) {
+  struct Case {
+    int16_t frequency, duration;
+    double hz, lengthMs;  // hz 0: nothing sounds
+  };
+  const Case kCases[] = {
+      {500, 10, 1193180.0 / 2386, 75},     // raised to the shortest tone
+      {500, 200, 1193180.0 / 2386, 200},
+      {-1580, 500, 1193180.0 / 64781, 500},  // divisor -755, low 16 bits 64781
+      {0, 10, 0, 0},                         // a silent wait
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.frequency);
+    SCOPED_TRACE(c.duration);
+    {
+      SdlAudio audio;
+      SdlSpeaker speaker(audio);
+      SdlClock clock;
+      SpeakerTone(c.frequency, c.duration, speaker, clock);
+      audio.WaitUntilQuiet(1000);
+    }
+    const std::vector<Tone> tones = FindTones(Captured(), SdlAudio::kDefaultRate);
+    if (c.hz == 0) {
+      EXPECT_TRUE(tones.empty());
+      continue;
+    }
+    ASSERT_EQ(tones.size(), 1u);
+    EXPECT_NEAR(tones[0].hz, c.hz, c.hz / 500);
+    EXPECT_NEAR(tones[0].lengthMs, c.lengthMs, 1);
+  }
+}
+
+TEST_F(DiskAudioTest, SilenceBeforeTheAnnouncedEndCutsTheTone) {
+  {
+    SdlAudio audio;
+    SdlSpeaker speaker(audio);
+    speaker.Sound(500, 2386, 1000);
+    std::this_thread::sleep_for(100ms);
+    speaker.Silence();
+    audio.WaitUntilQuiet(1000);
+  }
+  const std::vector<Tone> tones = FindTones(Captured(), SdlAudio::kDefaultRate);
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_GE(tones[0].lengthMs, 99);
+  EXPECT_LE(tones[0].lengthMs, 110);
+}
+
+TEST_F(DiskAudioTest, ARecordingIsPlayedWhole) {
+  const Bytes divided = Recording("IDW_DIVIDED");
+  ASSERT_FALSE(divided.empty());
+  {
+    // At the recordings' own rate the device gets their samples unchanged.
+    SdlAudio audio(11025);
+    SdlSoundPlayer player(audio);
+    player.PlaySync(divided.data(), static_cast<uint32_t>(divided.size()), kSoundMemory | kSoundNoDefault);
+  }
+  const std::vector<int16_t> captured = Captured();
+  const std::vector<int16_t> expected = AsDeviceSamples(divided);
+  EXPECT_NE(Find(captured, expected, 0), std::string::npos);
+  EXPECT_EQ(Sounding(captured), Sounding(expected));
+}
+
+TEST_F(DiskAudioTest, SpokenPromptPlaysItsRecordingsInOrder) {
+  {
+    SdlAudio audio(11025);
+    SdlSoundPlayer player(audio);
+    BuiltInRecordings recordings;
+    SpeakText("6 divided by  3 ", recordings, player);
+  }
+  const std::vector<int16_t> captured = Captured();
+  size_t at = 0, sounding = 0;
+  for (const char* name : {"IDW_6", "IDW_DIVIDED", "IDW_3"}) {
+    const std::vector<int16_t> expected = AsDeviceSamples(Recording(name));
+    at = Find(captured, expected, at);
+    ASSERT_NE(at, std::string::npos) << name;
+    at += expected.size();
+    sounding += Sounding(expected);
+  }
+  EXPECT_EQ(Sounding(captured), sounding) << "nothing else is heard";
+}
+
+TEST_F(DiskAudioTest, MalformedImagesAreRefusedSilently) {
+  const Bytes good = Recording("IDW_A");
+  ASSERT_GT(good.size(), 100u);
+  std::vector<Bytes> images;
+  for (size_t size : {size_t{0}, size_t{11}, size_t{12}, size_t{43}, size_t{44}, good.size() / 2, good.size() - 1}) {
+    images.emplace_back(good.begin(), good.begin() + static_cast<long>(size));  // cut short
+  }
+  auto with32 = [&good](size_t at, uint32_t value) {
+    Bytes b = good;
+    if (b.size() >= at + 4) {
+      for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+    return b;
+  };
+  const auto size = static_cast<uint32_t>(good.size());
+  const Bytes bigData = with32(40, size - 44 + 2);  // data beyond the end
+  const Bytes bigFmt = with32(16, 0x7FFFFFF0);      // fmt beyond the end
+  const Bytes smallRiff = with32(4, 22);            // the RIFF ends inside "fmt "
+  // Rates far beyond any sound card's, consistent with their byte rates.
+  for (uint32_t rate : {0x7FFFFFFFu, 0x80000001u, 0xFFFFFFFFu}) {
+    images.push_back(testing::Riff({testing::Chunk("fmt ", testing::FmtBody(1, 1, rate, 8)),
+                                    testing::Chunk("data", Bytes(4000, 200))}));
+  }
+  images.push_back(bigData);
+  images.push_back(bigFmt);
+  images.push_back(smallRiff);
+  {
+    SdlAudio audio(11025);
+    SdlSoundPlayer player(audio);
+    for (const Bytes& image : images) {
+      // Each a copy of just its size, so that a read past it is caught by the
+      // address sanitizer.
+      const Bytes copy = image;
+      player.PlaySync(copy.empty() ? nullptr : copy.data(), static_cast<uint32_t>(copy.size()),
+                      kSoundMemory | kSoundNoDefault);
+    }
+    player.PlaySync(nullptr, static_cast<uint32_t>(good.size()), kSoundMemory | kSoundNoDefault);
+    // Not an image in memory: nothing is played from it.
+    player.PlaySync(good.data(), static_cast<uint32_t>(good.size()), kSoundNoDefault);
+    // Last, the good image: it alone is heard.
+    player.PlaySync(good.data(), static_cast<uint32_t>(good.size()), kSoundMemory | kSoundNoDefault);
+  }
+  const std::vector<int16_t> captured = Captured();
+  const std::vector<int16_t> expected = AsDeviceSamples(good);
+  EXPECT_NE(Find(captured, expected, 0), std::string::npos);
+  EXPECT_EQ(Sounding(captured), Sounding(expected));
+}
+
+// Without a usable device the dummy driver stands in: nothing is heard, and a
+// recording still takes its time.
+TEST(SdlAudioWithoutDevice, FallsBackToTheDummyDriverAndKeepsTheTiming) {
+  struct Case {
+    const char* what;
+    const char* driver;
+    const char* file;
+  };
+  const Case kCases[] = {
+      {"no such driver", "no-such-driver", ""},
+      {"a device that fails to open", "disk", "/nonexistent-folder/for/mixora/audio.raw"},
+  };
+  const Bytes seven = Recording("IDW_7");
+  ASSERT_FALSE(seven.empty());
+  const auto length = std::chrono::microseconds((seven.size() - 44) * 1000000 / 11025);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EnvOverride driver("SDL_AUDIODRIVER", c.driver);
+    EnvOverride file("SDL_DISKAUDIOFILE", c.file);
+    SdlAudio audio;
+    ASSERT_TRUE(audio.open());
+    EXPECT_EQ(audio.driver(), "dummy");
+    SdlSoundPlayer player(audio);
+    const auto start = std::chrono::steady_clock::now();
+    player.PlaySync(seven.data(), static_cast<uint32_t>(seven.size()), kSoundMemory | kSoundNoDefault);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, length - 1ms);
+  }
+}
+
+}  // namespace
+}  // namespace mixora
