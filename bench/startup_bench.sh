@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Start-up benchmark of the game's window, offscreen and on Xvfb:
+#   - time from process start to the first puzzle on screen, median of N runs,
+#     beside an empty Qt Widgets window built the same way (the floor);
+#   - peak resident memory up to that moment;
+#   - CPU time used by the running game while idle, over 10 s, and its peak
+#     resident memory by then.
+# Usage: bench/startup_bench.sh BUILD_DIR [RUNS]
+set -euo pipefail
+build=$(cd "${1:?usage: startup_bench.sh BUILD_DIR [RUNS]}" && pwd)
+runs=${2:-15}
+src=$(cd "$(dirname "$0")/.." && pwd)
+self=$src/bench/$(basename "$0")
+probe=$build/bench/startup_probe
+[ -x "$probe" ] || probe=$build/platform/qt/startup_probe
+game=$build/Mixora1
+for f in "$probe" "$game"; do
+  [ -x "$f" ] || { echo "missing $f: build the startup_probe and Mixora1 targets" >&2; exit 2; }
+done
+
+# A fresh player: own home, settings and runtime folders; the shipped files.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home" "$work/play" "$work/run"
+chmod 700 "$work" "$work/run"
+cp "$src/data/mixora.txt" "$src/data/readme.txt" "$work/play/"
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run
+cd "$work/play"
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+
+# One run: milliseconds from just before exec to "shown", and the peak RSS.
+one() {
+  local t0 out
+  t0=$EPOCHREALTIME
+  out=$("$probe" "$@" 2>/dev/null)
+  awk -v t0="$t0" -v out="$out" 'BEGIN {
+    split(out, f, " "); printf "%.1f %d\n", (f[2] / 1e6) - (t0 * 1000), f[4] }'
+}
+
+series() {  # series LABEL [probe args]
+  local label=$1; shift
+  local results
+  one "$@" >/dev/null  # warm the caches once
+  results=$(for _ in $(seq "$runs"); do one "$@"; done)
+  printf "  %-14s %7.1f ms  %6.1f MB peak RSS  (median of %d)\n" "$label" \
+    "$(cut -d' ' -f1 <<<"$results" | median)" \
+    "$(cut -d' ' -f2 <<<"$results" | median | awk '{print $1 / 1024}')" "$runs"
+}
+
+idle() {  # CPU seconds over 10 s of a running, idle game
+  local pid t1 t2 hwm
+  "$game" 2>/dev/null & pid=$!
+  sleep 2
+  t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  sleep 10
+  t2=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  printf "  idle 10 s      %7.2f s CPU   %6.1f MB peak RSS of the running game\n" \
+    "$(awk -v a="$t1" -v b="$t2" -v hz="$(getconf CLK_TCK)" 'BEGIN {print (b - a) / hz}')" \
+    "$(awk -v k="$hwm" 'BEGIN {print k / 1024}')"
+}
+
+platform() {
+  echo "$1:"
+  series "empty window" --empty
+  series "first puzzle"
+  rm -f "$XDG_CONFIG_HOME/mixora/Mixora.INI"
+  idle
+}
+
+if [ "${MIXORA_BENCH_INNER:-}" = xcb ]; then
+  QT_QPA_PLATFORM=xcb platform "Xvfb"
+  exit 0
+fi
+
+QT_QPA_PLATFORM=offscreen platform "offscreen"
+if command -v xvfb-run >/dev/null; then
+  MIXORA_BENCH_INNER=xcb xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$self" "$build" "$runs"
+else
+  echo "Xvfb: skipped (xvfb-run is not installed)"
+fi

@@ -1,0 +1,41 @@
+// Accelerator table 123, owned by the application rather than by Qt's
+// shortcut system: the keys work whichever control has the focus and come
+// before the control's own handling (Ctrl+V gives Verbal Prompt, not a
+// paste), and Ctrl with the keypad's + - * / is told apart from Ctrl with the
+// main keyboard's signs. Keys count only while the main window is active and
+// no pop-up menu or modal box is open.
+#pragma once
+
+#include <QKeyCombination>
+#include <QObject>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace mixora::qt {
+
+// The key combinations of one accelerator entry (Enter has two: the main
+// key and the keypad's).
+std::vector<QKeyCombination> KeysOf(uint16_t virtualKey, bool control);
+// The command of the accelerator for a key, or 0.
+uint16_t CommandForKey(QKeyCombination key);
+
+class AcceleratorFilter : public QObject {
+ public:
+  // `onCommand` carries an accelerator's command out (it decides whether a
+  // greyed item stops it); `onClose` closes the window (Alt+F4).
+  AcceleratorFilter(QWidget* mainWindow, std::function<void(uint16_t)> onCommand, std::function<void()> onClose);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool Listening() const;
+
+  QWidget* main_;
+  std::function<void(uint16_t)> onCommand_;
+  std::function<void()> onClose_;
+};
+
+}  // namespace mixora::qt

@@ -1,0 +1,531 @@
+#include "platform/qt/QtWindowSystem.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/qt/AcceleratorFilter.h"
+#include "platform/qt/CodePage1252.h"
+#include "platform/qt/Controls.h"
+#include "platform/qt/Icons.h"
+#include "platform/qt/Look.h"
+#include "platform/qt/MainFrame.h"
+#include "platform/qt/MainMenu.h"
+#include "resources/Menu.h"
+
+namespace mixora::qt {
+namespace {
+
+constexpr int kIconSize = 32;  // icon statics take their icon's size
+constexpr int IDOK = 1;
+constexpr uint32_t kButtonTypeMask = 0x000F;
+constexpr uint32_t kStaticTypeMask = 0x000F;
+
+int16_t Clamp16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+
+int LineCountOf(const std::string& text) {
+  int lines = 1;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == '\r' && text[i + 1] == '\n') ++lines;
+  }
+  return lines;
+}
+
+std::string FoldBytes(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+  }
+  return text;
+}
+
+QPixmap IconPixmap(const char* name, qreal ratio) {
+  QPixmap pixmap = QPixmap::fromImage(DrawIcon(name, static_cast<int>(kIconSize * ratio + 0.5)));
+  pixmap.setDevicePixelRatio(ratio);
+  return pixmap;
+}
+
+}  // namespace
+
+QtWindowSystem::QtWindowSystem() : queue_(std::make_unique<QObject>()) {
+  onQuit = [](int code) {
+    // Queued, so that a quit asked before the loop runs still ends it.
+    QMetaObject::invokeMethod(qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+  };
+}
+
+QtWindowSystem::~QtWindowSystem() {
+  if (cursorOverridden_) QApplication::restoreOverrideCursor();
+  if (filter_ != nullptr) qApp->removeEventFilter(filter_);
+  for (auto& [id, timer] : timers_) delete timer;
+  menu_.reset();
+  frame_.reset();
+}
+
+MainFrame* QtWindowSystem::mainFrame() const { return frame_.get(); }
+
+QWidget* QtWindowSystem::widget(Hwnd window) const {
+  if (window != 0 && window == main_) return frame_.get();
+  auto it = children_.find(window);
+  return it == children_.end() ? nullptr : it->second.widget.data();
+}
+
+QAction* QtWindowSystem::menuAction(uint16_t command) const { return menu_ ? menu_->Action(command) : nullptr; }
+
+QtWindowSystem::Child* QtWindowSystem::Find(Hwnd window) {
+  auto it = children_.find(window);
+  return it == children_.end() || it->second.widget.isNull() ? nullptr : &it->second;
+}
+
+// ---- Start ----------------------------------------------------------------------
+
+bool QtWindowSystem::PreviousInstance() { return instance_.OtherRunning(); }
+
+bool QtWindowSystem::RegisterClass(const WindowClass& windowClass) {
+  if (classRegistered_ || windowClass.className == nullptr || !windowClass.procedure) return false;
+  class_ = windowClass;
+  classRegistered_ = true;
+  return true;
+}
+
+bool QtWindowSystem::LoadAccelerators(uint16_t id) {
+  accelerators_ = id == kAcceleratorResource;
+  return accelerators_;
+}
+
+Hwnd QtWindowSystem::CreateMainWindow(const char* className, const char* title, uint32_t, int16_t x, int16_t y,
+                                      int16_t width, int16_t height) {
+  if (!classRegistered_ || main_ != 0 || className == nullptr || std::strcmp(className, class_.className) != 0) {
+    return 0;
+  }
+  frame_ = std::make_unique<MainFrame>();
+  frame_->setAttribute(Qt::WA_QuitOnClose, false);
+  frame_->onCloseRequest = [this] { CloseRequest(); };
+  StyleMainWindow(frame_.get(), frame_->client(), frame_->menuBar());
+  if (IsIconName(class_.icon)) frame_->setWindowIcon(IconOf(class_.icon));
+  if (class_.menu == kMenuResource) {
+    menu_ = std::make_unique<MainMenu>(frame_->menuBar(), [this](uint16_t command) {
+      // As a menu's choice does, the command arrives once the menu has closed.
+      QMetaObject::invokeMethod(queue_.get(), [this, command] { Command(command, 0); }, Qt::QueuedConnection);
+    });
+  }
+  if (accelerators_) {
+    filter_ = new AcceleratorFilter(
+        frame_.get(), [this](uint16_t command) { Accelerator(command); }, [this] { frame_->close(); });
+    qApp->installEventFilter(filter_);
+  }
+  main_ = nextHandle_++;
+  title_ = title != nullptr ? title : "";
+  frame_->setWindowTitle(FromCodePage(title_));
+  frame_->SetOuterGeometry(QRect(x, y, width, height));
+  if (Deliver(WM_CREATE, 0, 0) == -1) {
+    qApp->removeEventFilter(filter_);
+    filter_ = nullptr;
+    menu_.reset();
+    frame_.reset();
+    main_ = 0;
+    return 0;
+  }
+  return main_;
+}
+
+QWidget* QtWindowSystem::MakeWidget(const char* className, const char* text, uint32_t style, Kind* kind) {
+  QWidget* parent = frame_->client();
+  if (std::strcmp(className, "STATIC") == 0) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    if ((style & kStaticTypeMask) == SS_ICON) {
+      *kind = Kind::Icon;
+      label->setPixmap(IconPixmap(text, label->devicePixelRatioF()));
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    } else {
+      *kind = Kind::Static;
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      if (style & WS_BORDER) label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    }
+    return label;
+  }
+  if (std::strcmp(className, "EDIT") == 0) {
+    const Qt::Alignment align = (style & ES_RIGHT) ? Qt::AlignRight : (style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
+    if (style & ES_MULTILINE) {
+      *kind = Kind::Pane;
+      auto* pane = new TextPane(parent, (style & WS_VSCROLL) != 0);
+      pane->setReadOnly((style & ES_READONLY) != 0);
+      if (!(style & WS_BORDER)) pane->setFrameStyle(QFrame::NoFrame);
+      QTextOption option = pane->document()->defaultTextOption();
+      option.setAlignment(align);
+      pane->document()->setDefaultTextOption(option);
+      return pane;
+    }
+    *kind = Kind::LineEdit;
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly((style & ES_READONLY) != 0);
+    edit->setFrame((style & WS_BORDER) != 0);
+    edit->setAlignment(align | Qt::AlignVCenter);
+    if (style & ES_LOWERCASE) edit->setValidator(new LowercaseValidator(edit));
+    if (style & ES_READONLY) edit->setFocusPolicy(Qt::ClickFocus);
+    return edit;
+  }
+  if (std::strcmp(className, "BUTTON") == 0) {
+    QAbstractButton* button = nullptr;
+    if ((style & kButtonTypeMask) == BS_CHECKBOX) {
+      *kind = Kind::CheckBox;
+      button = new CommandCheckBox(parent);
+    } else {
+      *kind = Kind::Button;
+      button = new QPushButton(parent);
+    }
+    return button;
+  }
+  return nullptr;
+}
+
+Hwnd QtWindowSystem::CreateChild(const char* className, const char* text, uint32_t style, int16_t x, int16_t y,
+                                 int16_t width, int16_t height, Hwnd parent) {
+  if (main_ == 0 || parent != main_ || className == nullptr) return 0;
+  Kind kind{};
+  QWidget* w = MakeWidget(className, text != nullptr ? text : "", style, &kind);
+  if (w == nullptr) return 0;
+  const Hwnd handle = nextHandle_++;
+  children_[handle] = Child{kind, style, w, std::string(), 0, false};
+  if (kind == Kind::CheckBox || kind == Kind::Button) {
+    // A click reaches the program as WM_COMMAND with the control's window.
+    QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, w,
+                     [this, handle] { Deliver(WM_COMMAND, 0, handle); });
+  }
+  if (kind == Kind::Icon) {
+    w->setGeometry(x, y, kIconSize, kIconSize);
+    children_[handle].text = text != nullptr ? text : "";
+  } else {
+    w->setGeometry(x, y, std::max<int>(width, 0), std::max<int>(height, 0));
+    SetText(handle, text);
+  }
+  w->setVisible((style & WS_VISIBLE) != 0);
+  return handle;
+}
+
+void QtWindowSystem::ShowWindow(Hwnd window, int command) {
+  if (window == main_ && frame_) {
+    if (destroyed_) return;
+    switch (command) {
+      case SW_HIDE: frame_->hide(); break;
+      case 2: case 6: case 7: frame_->showMinimized(); break;
+      case 3: frame_->showMaximized(); break;
+      case SW_SHOWNORMAL: frame_->showNormal(); break;
+      default: frame_->show(); break;
+    }
+    return;
+  }
+  if (Child* c = Find(window)) c->widget->setVisible(command != SW_HIDE);
+}
+
+void QtWindowSystem::UpdateWindow(Hwnd window) {
+  // Paints what is pending now, once the window is on the screen (before
+  // that, its first exposure paints it anyway).
+  QWidget* w = widget(window);
+  if (w == nullptr || !w->isVisible()) return;
+  const QWindow* handle = w->window()->windowHandle();
+  if (handle != nullptr && handle->isExposed()) w->repaint();
+}
+
+// ---- Messages -------------------------------------------------------------------
+
+LRESULT QtWindowSystem::Deliver(uint16_t message, WPARAM wParam, LPARAM lParam) {
+  if (main_ == 0 || !class_.procedure) return 0;
+  const LRESULT result = class_.procedure(main_, message, wParam, lParam);
+  NameControls();
+  return result;
+}
+
+void QtWindowSystem::NameControls() {
+  if (!controlName) return;
+  for (auto& [handle, child] : children_) {
+    if (child.named || child.widget.isNull()) continue;
+    if (const char* name = controlName(handle)) {
+      child.widget->setObjectName(QString::fromLatin1(name));
+      child.widget->setAccessibleName(QString::fromLatin1(name));
+      StyleControl(child.widget, name);
+      child.named = true;
+    }
+  }
+}
+
+void QtWindowSystem::Command(uint16_t command, LPARAM lParam) {
+  if (destroyed_) return;
+  Deliver(WM_COMMAND, command, lParam);
+}
+
+void QtWindowSystem::Accelerator(uint16_t command) {
+  // A key whose menu item is greyed is taken and does nothing.
+  if (menu_ && menu_->Has(command) && !menu_->Enabled(command)) return;
+  Command(command, 1L << 16);
+}
+
+void QtWindowSystem::CloseRequest() {
+  if (destroyed_ || main_ == 0) return;
+  Deliver(WM_CLOSE, 0, 0);
+}
+
+void QtWindowSystem::PostMessage(Hwnd window, uint16_t message, WPARAM wParam, LPARAM lParam) {
+  QMetaObject::invokeMethod(
+      queue_.get(),
+      [this, window, message, wParam, lParam] {
+        if (window != main_ || destroyed_) return;
+        Deliver(message, wParam, lParam);
+        if (afterPosted) afterPosted(message);
+      },
+      Qt::QueuedConnection);
+}
+
+void QtWindowSystem::PostQuitMessage(int code) {
+  if (onQuit) onQuit(code);
+}
+
+LRESULT QtWindowSystem::SendMessage(Hwnd window, uint16_t message, WPARAM wParam, LPARAM lParam) {
+  if (window != 0 && window == main_) return destroyed_ ? 0 : Deliver(message, wParam, lParam);
+  Child* c = Find(window);
+  if (c == nullptr) return 0;
+  switch (message) {
+    case BM_GETCHECK:
+      return c->kind == Kind::CheckBox ? c->check : 0;
+    case BM_SETCHECK:
+      if (c->kind == Kind::CheckBox) {
+        c->check = wParam;
+        static_cast<QCheckBox*>(c->widget.data())->setChecked(wParam != 0);
+      }
+      return 0;
+    case EM_GETLINECOUNT:
+      if (c->kind != Kind::Pane && c->kind != Kind::LineEdit) return 0;
+      return LineCountOf(TextOf(window, *c));
+    case EM_LINESCROLL: {
+      if (c->kind != Kind::Pane) return 0;
+      auto* pane = static_cast<TextPane*>(c->widget.data());
+      const int lines = static_cast<int16_t>(lParam & 0xFFFF);
+      const int last = LineCountOf(c->text) - 1;
+      pane->ShowFromLine(std::clamp(pane->FirstVisibleLine() + lines, 0, last));
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+LRESULT QtWindowSystem::DefWindowProc(Hwnd window, uint16_t message, WPARAM, LPARAM) {
+  if (message == WM_CLOSE && window == main_ && !destroyed_) {
+    // Closing destroys the window, which tells its procedure.
+    Deliver(WM_DESTROY, 0, 0);
+    destroyed_ = true;
+    for (auto& [id, timer] : timers_) timer->stop();
+    frame_->hide();
+  }
+  return 0;
+}
+
+std::string QtWindowSystem::TextOf(Hwnd, const Child& child) const {
+  // What a person typed is in the widget; everything else is as set.
+  if (child.kind == Kind::LineEdit) {
+    auto* edit = static_cast<QLineEdit*>(child.widget.data());
+    if (!edit->isReadOnly()) return ToCodePage(edit->text());
+  }
+  return child.text;
+}
+
+int QtWindowSystem::GetText(Hwnd window, char* buffer, int maxCount) {
+  if (buffer == nullptr || maxCount < 1) return 0;
+  std::string text;
+  if (window != 0 && window == main_) {
+    text = title_;
+  } else if (Child* c = Find(window)) {
+    text = TextOf(window, *c);
+  }
+  const size_t n = std::min(text.size(), static_cast<size_t>(maxCount - 1));
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return static_cast<int>(std::strlen(buffer));
+}
+
+void QtWindowSystem::SetText(Hwnd window, const char* text) {
+  std::string value = text != nullptr ? text : "";
+  if (window != 0 && window == main_) {
+    title_ = value;
+    frame_->setWindowTitle(FromCodePage(value));
+    return;
+  }
+  Child* c = Find(window);
+  if (c == nullptr) return;
+  if ((c->kind == Kind::LineEdit || c->kind == Kind::Pane) && (c->style & ES_LOWERCASE)) value = FoldBytes(value);
+  c->text = value;
+  switch (c->kind) {
+    case Kind::Static:
+      static_cast<QLabel*>(c->widget.data())->setText(FromCodePage(value));
+      break;
+    case Kind::Icon:
+      if (IsIconName(value.c_str())) {
+        auto* label = static_cast<QLabel*>(c->widget.data());
+        label->setPixmap(IconPixmap(value.c_str(), label->devicePixelRatioF()));
+      }
+      break;
+    case Kind::LineEdit: {
+      auto* edit = static_cast<QLineEdit*>(c->widget.data());
+      edit->setText(FromCodePage(value));
+      edit->setCursorPosition(0);  // the start of the text in view
+      break;
+    }
+    case Kind::Pane: {
+      auto* pane = static_cast<TextPane*>(c->widget.data());
+      pane->setPlainText(FromCodePageLines(value));
+      pane->ShowFromLine(0);
+      break;
+    }
+    case Kind::CheckBox:
+    case Kind::Button:
+      static_cast<QAbstractButton*>(c->widget.data())->setText(FromCodePage(value));
+      break;
+  }
+}
+
+// ---- Menu -------------------------------------------------------------------------
+
+uint16_t QtWindowSystem::GetMenuState(uint16_t command, uint16_t) {
+  if (!menu_ || !menu_->Has(command)) return 0xFFFF;
+  return static_cast<uint16_t>((menu_->Checked(command) ? MF_CHECKED : 0) | (menu_->Enabled(command) ? 0 : MF_GRAYED));
+}
+
+void QtWindowSystem::CheckMenuItem(uint16_t command, uint16_t flags) {
+  if (menu_) menu_->SetChecked(command, (flags & MF_CHECKED) != 0);
+}
+
+void QtWindowSystem::EnableMenuItem(uint16_t command, uint16_t flags) {
+  if (menu_) menu_->SetEnabled(command, (flags & MF_GRAYED) == 0);
+}
+
+// ---- Timers -----------------------------------------------------------------------
+
+uint16_t QtWindowSystem::SetTimer(Hwnd window, uint16_t id, uint16_t milliseconds) {
+  if (window == 0 || window != main_ || destroyed_ || id == 0) return 0;
+  QTimer*& timer = timers_[id];
+  if (timer == nullptr) {
+    timer = new QTimer();
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, queue_.get(), [this, id] {
+      if (!destroyed_) Deliver(WM_TIMER, id, 0);
+    });
+  }
+  // Periodic until killed; starting a running timer starts its period afresh.
+  // The shortest period is 10 ms, so that no timer can keep the loop busy.
+  timer->start(std::max<int>(milliseconds, 10));
+  return id;
+}
+
+bool QtWindowSystem::timerActive(uint16_t id) const {
+  auto it = timers_.find(id);
+  return it != timers_.end() && it->second->isActive();
+}
+
+void QtWindowSystem::KillTimer(Hwnd, uint16_t id) {
+  auto it = timers_.find(id);
+  if (it != timers_.end()) it->second->stop();
+}
+
+// ---- Cursor, focus, boxes -------------------------------------------------------------
+
+Cursor QtWindowSystem::SetCursor(Cursor cursor) {
+  const Cursor previous = cursor_;
+  cursor_ = cursor;
+  const bool wait = cursor == IDC_WAIT;
+  const bool blank = cursor == 0;
+  if (cursorOverridden_) {
+    QApplication::restoreOverrideCursor();
+    cursorOverridden_ = false;
+  }
+  if (wait || blank) {
+    QApplication::setOverrideCursor(wait ? Qt::WaitCursor : Qt::BlankCursor);
+    cursorOverridden_ = true;
+  }
+  return previous;
+}
+
+void QtWindowSystem::SetFocus(Hwnd window) {
+  if (QWidget* w = widget(window)) w->setFocus(Qt::OtherFocusReason);
+}
+
+int QtWindowSystem::MessageBox(Hwnd owner, const char* text, const char* caption, uint16_t) {
+  QWidget* parent = owner != 0 && owner == main_ && !destroyed_ ? frame_.get() : nullptr;
+  QMessageBox box(QMessageBox::NoIcon, FromCodePage(caption != nullptr ? caption : ""),
+                  FromCodePageLines(text != nullptr ? text : ""), QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  // The hourglass belongs to the work around the box, not to the box.
+  const bool overridden = cursorOverridden_;
+  if (overridden) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  box.exec();
+  if (overridden) QApplication::restoreOverrideCursor();
+  return IDOK;
+}
+
+// ---- Metrics, geometry, drawing --------------------------------------------------------
+
+TextMetrics QtWindowSystem::GetTextMetrics(Hwnd window) {
+  QWidget* w = widget(window);
+  const QFontMetrics metrics(w != nullptr ? w->font() : QApplication::font());
+  return {Clamp16(std::max(metrics.height(), 1)), Clamp16(std::max(metrics.averageCharWidth(), 1))};
+}
+
+Rect QtWindowSystem::GetScreenRect() {
+  QScreen* screen = frame_ && frame_->screen() != nullptr ? frame_->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {0, 0, 640, 480};
+  const QRect g = screen->geometry();
+  return {Clamp16(g.left()), Clamp16(g.top()), Clamp16(g.left() + g.width()), Clamp16(g.top() + g.height())};
+}
+
+Rect QtWindowSystem::GetWindowRect(Hwnd window) {
+  QRect r;
+  if (window != 0 && window == main_) {
+    r = frame_->OuterGeometry();
+  } else if (Child* c = Find(window)) {
+    r = QRect(c->widget->mapToGlobal(QPoint(0, 0)), c->widget->size());
+  }
+  return {Clamp16(r.left()), Clamp16(r.top()), Clamp16(r.left() + r.width()), Clamp16(r.top() + r.height())};
+}
+
+void QtWindowSystem::SetWindowPos(Hwnd window, int16_t x, int16_t y, int16_t width, int16_t height, uint16_t flags) {
+  if (window != 0 && window == main_) {
+    if (destroyed_) return;
+    frame_->SetOuterGeometry(QRect(x, y, std::max<int>(width, 1), std::max<int>(height, 1)));
+    if (flags & SWP_SHOWWINDOW) frame_->show();
+    return;
+  }
+  if (Child* c = Find(window)) {
+    c->widget->setGeometry(x, y, std::max<int>(width, 0), std::max<int>(height, 0));
+    if (flags & SWP_SHOWWINDOW) c->widget->show();
+  }
+}
+
+void QtWindowSystem::TextOut(Hwnd window, int16_t x, int16_t y, const char* text, int length) {
+  if (window == 0 || window != main_ || destroyed_ || text == nullptr || length <= 0) return;
+  // Drawn over the controls, and gone at the next repaint: here, as soon as
+  // the loop runs again.
+  if (drawnText_ == nullptr) {
+    drawnText_ = new QLabel(frame_->client());
+    drawnText_->setObjectName(QStringLiteral("drawnText"));
+    drawnText_->setTextFormat(Qt::PlainText);
+    drawnText_->setAutoFillBackground(true);
+  }
+  drawnText_->setText(FromCodePage(std::string_view(text, static_cast<size_t>(length))));
+  drawnText_->adjustSize();
+  drawnText_->move(x, y);
+  drawnText_->show();
+  drawnText_->raise();
+  if (frame_->isVisible()) drawnText_->repaint();
+  QMetaObject::invokeMethod(drawnText_, [label = drawnText_] { label->hide(); }, Qt::QueuedConnection);
+}
+
+}  // namespace mixora::qt

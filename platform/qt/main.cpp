@@ -1,0 +1,34 @@
+// Mixora1: the game in a window of its own.
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/qt/Display.h"
+#include "platform/qt/DesktopProgram.h"
+#include "platform/qt/MainFrame.h"
+#include "platform/qt/SettingsLocation.h"
+
+int main(int argc, char** argv) {
+  using namespace mixora;
+  std::string reason;
+  if (!qt::DisplayNamed(&reason)) {
+    std::fprintf(stderr, "Mixora1: cannot open a window: %s\n", reason.c_str());
+    return 1;
+  }
+  std::unique_ptr<QApplication> app;
+  {
+    const qt::StartupGuard guard("Mixora1");
+    app = std::make_unique<QApplication>(argc, argv);
+  }
+  QApplication::setApplicationName(QStringLiteral("Mixora1"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("mixora1"));
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  qt::DesktopProgram game(qt::SettingsFilePath());
+  int code = 0;
+  if (!game.program.Start(SW_SHOWNORMAL, &code)) return code;
+  game.printer.SetOwner(game.window.mainFrame());
+  game.audio.Open();
+  return QApplication::exec();
+}

@@ -1,0 +1,83 @@
+#include "GameFixture.h"
+
+#include <sys/stat.h>
+
+#include <QMenuBar>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/qt/SettingsLocation.h"
+
+namespace mixora::qt::testing {
+namespace {
+
+// Three to eight letters: every level has words.
+constexpr const char* kWords =
+    "cat\ndog\nsun\nhat\nfish\nfrog\nbird\nbear\ngoat\nplane\ntiger\nhorse\nrabbit\nturtle\nmonkey\n"
+    "giraffe\npenguin\nelephant\ndinosaur\n";
+
+}  // namespace
+
+TestEnvironment::TestEnvironment() {
+  std::filesystem::create_directories(root() + "/home/.config");
+  mkdir(runtimeDir().c_str(), 0700);
+  setenv("HOME", (root() + "/home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", configHome().c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", runtimeDir().c_str(), 1);
+  cwd_.Write("mixora.txt", kWords);
+}
+
+TestEnvironment::~TestEnvironment() = default;
+
+void TestEnvironment::WriteSettings(const std::string& lines) const {
+  std::filesystem::create_directories(configHome() + "/mixora");
+  std::ofstream(settingsFile(), std::ios::binary) << lines;
+}
+
+std::string TestEnvironment::ReadSettings() const {
+  std::ifstream in(settingsFile(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void GameTest::StartGame(const std::string& settings) {
+  if (!settings.empty()) env_.WriteSettings(settings);
+  game_ = std::make_unique<QtProgram>(SettingsFilePath());
+  game_->window.onQuit = [this](int code) { quitCode_ = code; };
+  int code = -1;
+  ASSERT_TRUE(program().Start(SW_SHOWNORMAL, &code));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return H("hwndStatus") != 0; }, 5000));
+  frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
+  Settle();
+}
+
+void GameTest::TearDown() { game_.reset(); }
+
+std::string GameTest::Text(const char* name) {
+  char buffer[2048];
+  ws().GetText(H(name), buffer, sizeof buffer);
+  return buffer;
+}
+
+void GameTest::Settle() {
+  // A prompt request still queued starts the timers first.
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] { return !ws().timerActive(PROMPT_TIMER) && !ws().timerActive(CLEAR_TIMER); }, 5000));
+}
+
+void GameTest::ClickBarItem(uint16_t command) {
+  QMenuBar* bar = frame()->menuBar();
+  QAction* action = ws().menuAction(command);
+  ASSERT_NE(action, nullptr);
+  const QRect r = bar->actionGeometry(action);
+  ASSERT_TRUE(r.isValid());
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, r.center());
+  // The command arrives, queued, once the menu has let go of the click.
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+}  // namespace mixora::qt::testing

@@ -1,0 +1,52 @@
+// Keys as the X server delivers them (Qt Test's synthetic keys do not show
+// how the keypad's modifier travels): Ctrl with the keypad's minus toggles
+// Subtract, Ctrl with the main keyboard's minus does not, and neither types.
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+
+#include "GameFixture.h"
+#include "resources/Menu.h"
+
+namespace mixora::qt::testing {
+namespace {
+
+// Runs xdotool while the window keeps handling its events.
+bool XdoTool(const QStringList& arguments) {
+  QProcess tool;
+  tool.start(QStringLiteral("xdotool"), arguments);
+  if (!tool.waitForStarted(10000)) return false;
+  const bool done = QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 20000);
+  if (!done) tool.kill();
+  return done && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+TEST_F(GameTest, CtrlKeypadMinusFromTheXServerTogglesSubtract) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  StartGame("[Mixora]\nSound=0\nVerbal=0\nMath=1\n");  // Easy: + and - on
+  auto* entry = As<QLineEdit>("hwndAnswer");
+  const QString window = QString::number(frame()->winId());
+  // No window manager: focus the window ourselves.
+  ASSERT_TRUE(XdoTool({"windowfocus", "--sync", window}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame()->isActiveWindow() && entry->hasFocus(); }, 10000));
+
+  ASSERT_TRUE(Ticked("hwndOpSub"));
+  ASSERT_TRUE(XdoTool({"key", "--clearmodifiers", "ctrl+KP_Subtract"}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Ticked("hwndOpSub"); }, 10000));
+  EXPECT_FALSE(Marked(IDM_SUBTRACT));
+  Settle();
+
+  ASSERT_TRUE(XdoTool({"key", "--clearmodifiers", "ctrl+minus"}));
+  ASSERT_TRUE(XdoTool({"type", "7"}));  // a key that does type, to know the others have arrived
+  EXPECT_TRUE(QTest::qWaitFor([&] { return entry->text().contains('7'); }, 10000));
+  EXPECT_FALSE(Ticked("hwndOpSub"));
+  EXPECT_FALSE(entry->text().contains('-')) << entry->text().toStdString();
+
+  ASSERT_TRUE(XdoTool({"key", "--clearmodifiers", "ctrl+KP_Subtract"}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Ticked("hwndOpSub"); }, 10000));
+  EXPECT_TRUE(Marked(IDM_SUBTRACT));
+  EXPECT_FALSE(entry->text().contains('-')) << entry->text().toStdString();
+}
+
+}  // namespace
+}  // namespace mixora::qt::testing
