@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Set-up and build entry point.
-#   ./mixora.sh play   install what is missing, build, start the game in data/
+#   ./mixora.sh play   install what is missing, build, start the game
 #   ./mixora.sh test   install what is missing, build, run every test
 #   ./mixora.sh sanitize   the same tests built with AddressSanitizer and UBSan
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev python3 scowl libsdl2-dev)
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev python3 scowl libsdl2-dev
+          qt6-base-dev xvfb xauth xdotool poppler-utils)
 
 install_missing() {
   local missing=()
@@ -35,10 +36,10 @@ case "${1:-}" in
   play)
     install_missing
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    if [ -x build/Mixora1 ]; then
-      cd data && exec ../build/Mixora1
-    fi
-    echo "The game's window is not built yet; the engine, its tests and benchmarks are." >&2
+    # The game starts in the folder that holds it, beside the shipped word
+    # and help files, so that Add Icon/Start Menu names this program.
+    ln -sf ../data/mixora.txt ../data/readme.txt build/
+    cd build && exec ./Mixora1
     ;;
   test)
     install_missing
