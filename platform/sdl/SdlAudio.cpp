@@ -52,6 +52,10 @@ SdlAudio::SdlAudio(int samplesPerSecond) : rate_(std::clamp(samplesPerSecond, 10
     driver_ = name != nullptr ? name : "";
   };
 
+  // Audio brings up SDL's event subsystem, which would otherwise take over
+  // SIGINT and SIGTERM and turn them into events nobody reads: the program
+  // could then no longer be stopped by them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     subsystem_ = true;
     openDevice();

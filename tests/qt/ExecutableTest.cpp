@@ -53,6 +53,25 @@ TEST(ExecutableTest, ASecondCopyShowsNothingAndExitsAtOnce) {
   EXPECT_FALSE(std::ifstream(env.root() + "/Mixora.prt").good());
 }
 
+// The sound system must not take SIGTERM over: a running game ends by it, as
+// on logging out.
+TEST(ExecutableTest, ARunningGameEndsOnSigterm) {
+  TestEnvironment env;
+  QProcessEnvironment e = Offscreen();
+  e.insert("SDL_AUDIODRIVER", "dummy");
+  QProcess process;
+  process.setProcessEnvironment(e);
+  process.start(QStringLiteral(MIXORA1_PATH), {});
+  ASSERT_TRUE(process.waitForStarted(10000));
+  // Long enough for its window and its sound device to be up.
+  QTest::qWait(1500);
+  ASSERT_EQ(process.state(), QProcess::Running);
+  process.terminate();
+  const bool ended = process.waitForFinished(10000);
+  if (!ended) process.kill();
+  EXPECT_TRUE(ended);
+}
+
 TEST(ExecutableTest, WithoutADisplayItSaysSoAndExitsWithOne) {
   TestEnvironment env;
   const struct {
