@@ -18,7 +18,7 @@
 
 #include "platform/qt/Display.h"
 #include "platform/qt/MainFrame.h"
-#include "platform/qt/QtProgram.h"
+#include "platform/qt/DesktopProgram.h"
 #include "platform/qt/SettingsLocation.h"
 
 namespace {
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     return QApplication::exec();
   }
 
-  qt::QtProgram game(qt::SettingsFilePath());
+  qt::DesktopProgram game(qt::SettingsFilePath());
   bool built = false;
   std::unique_ptr<ShownWatch> watch;
   game.window.afterPosted = [&](uint16_t message) {
@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
   };
   int code = 0;
   if (!game.program.Start(SW_SHOWNORMAL, &code)) return code;
+  game.printer.SetOwner(game.window.mainFrame());
+  game.audio.Open();
   watch = std::make_unique<ShownWatch>(game.window.mainFrame(), [&] { return built; });
   return QApplication::exec();
 }

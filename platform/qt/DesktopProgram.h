@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/launcher/DesktopLauncher.h"
 #include "platform/qt/LocalSystemTime.h"
@@ -19,9 +20,12 @@
 namespace mixora::qt {
 
 // The sound device, opened only once the program knows it will run (a second
-// copy opens nothing); silent until then.
+// copy opens nothing). Opening can take a good part of a second while the
+// sound system looks for a device, so it happens on a thread of its own while
+// the window comes up; the first sound waits for it.
 class DeferredAudio : public SoundPlayer, public Speaker {
  public:
+  ~DeferredAudio();
   void Open();
   void PlaySync(const void* image, uint32_t size, uint16_t flags) override;
   void Sound(int16_t frequency, uint16_t divisor, int32_t durationMs) override;
@@ -29,6 +33,10 @@ class DeferredAudio : public SoundPlayer, public Speaker {
   void Pause(int32_t ms) override;
 
  private:
+  // Waits for the opening to end; false when it was never started.
+  bool Ready();
+
+  std::thread opening_;
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<SdlSoundPlayer> player_;
   std::unique_ptr<SdlSpeaker> speaker_;
