@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
   bool built = false;
   std::unique_ptr<ShownWatch> watch;
   game.window.afterPosted = [&](uint16_t message) {
+    game.AfterPosted(message);
     // The first puzzle is drawn while the posted WM_INITDIALOG is handled.
     if (message != WM_INITDIALOG) return;
     built = true;
@@ -94,7 +95,6 @@ int main(int argc, char** argv) {
   int code = 0;
   if (!game.program.Start(SW_SHOWNORMAL, &code)) return code;
   game.printer.SetOwner(game.window.mainFrame());
-  game.audio.Open();
   watch = std::make_unique<ShownWatch>(game.window.mainFrame(), [&] { return built; });
   return QApplication::exec();
 }

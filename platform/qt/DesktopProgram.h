@@ -4,7 +4,10 @@
 // program group server. Needs a QApplication.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -19,33 +22,58 @@
 
 namespace mixora::qt {
 
-// The sound device, opened only once the program knows it will run (a second
-// copy opens nothing). Opening can take a good part of a second while the
-// sound system looks for a device, so it happens on a thread of its own while
-// the window comes up; the first sound waits for it.
+// The sound device, open only while it is wanted. An open device keeps the
+// sound system's thread feeding it silence, so it is closed once nothing has
+// sounded for a few seconds, and opened again when a prompt is asked for:
+// the prompt sounds 300 ms later, by when the device is ready (opening can
+// take a good part of that while the sound system looks for a device). A
+// sound that comes while the device is closed opens it and waits. Opening and
+// closing happen on a thread of their own.
 class DeferredAudio : public SoundPlayer, public Speaker {
  public:
-  ~DeferredAudio();
+  explicit DeferredAudio(std::chrono::milliseconds idleClose = std::chrono::seconds(5));
+  ~DeferredAudio() override;
+  DeferredAudio(const DeferredAudio&) = delete;
+  DeferredAudio& operator=(const DeferredAudio&) = delete;
+
+  // Starts opening the device unless it is open or opening; returns at once.
   void Open();
+  bool deviceOpen();
+
   void PlaySync(const void* image, uint32_t size, uint16_t flags) override;
   void Sound(int16_t frequency, uint16_t divisor, int32_t durationMs) override;
   void Silence() override;
   void Pause(int32_t ms) override;
 
  private:
-  // Waits for the opening to end; false when it was never started.
-  bool Ready();
+  enum class State { Closed, Opening, Open, Closing };
 
-  std::thread opening_;
+  // Waits until the device is open (opening it if need be) and marks it in use.
+  void Acquire();
+  void Release();
+  void Keep();
+
+  std::mutex mu_;
+  std::condition_variable changed_;
+  State state_ = State::Closed;
+  int users_ = 0;
+  bool sounding_ = false;
+  bool stopping_ = false;
+  std::chrono::steady_clock::time_point lastUse_{};
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<SdlSoundPlayer> player_;
   std::unique_ptr<SdlSpeaker> speaker_;
+  const std::chrono::milliseconds idleClose_;
+  std::thread keeper_;
 };
 
 struct DesktopProgram {
   explicit DesktopProgram(std::string settingsPath);
   DesktopProgram(const DesktopProgram&) = delete;
   DesktopProgram& operator=(const DesktopProgram&) = delete;
+
+  // Called after each posted message; opens the sound device for a prompt.
+  void AfterPosted(uint16_t message);
 
   QtWindowSystem window;
   BuiltInRecordings sounds;

@@ -29,6 +29,5 @@ int main(int argc, char** argv) {
   int code = 0;
   if (!game.program.Start(SW_SHOWNORMAL, &code)) return code;
   game.printer.SetOwner(game.window.mainFrame());
-  game.audio.Open();
   return QApplication::exec();
 }
