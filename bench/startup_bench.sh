@@ -51,7 +51,9 @@ series() {  # series LABEL [probe args]
 idle() {  # CPU seconds over 10 s of a running, idle game
   local pid t1 t2 hwm
   "$game" 2>/dev/null & pid=$!
-  sleep 2
+  # Past the first prompt and the five idle seconds after which the sound
+  # device is closed again.
+  sleep 8
   t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   sleep 10
   t2=$(awk '{print $14 + $15}' "/proc/$pid/stat")
