@@ -74,7 +74,11 @@ void DeferredAudio::Keep() {
       changed_.notify_all();
       continue;
     }
-    if (stopping_ && state_ != State::Open) return;
+    if (stopping_ && state_ != State::Open) {
+      lock.unlock();
+      SdlThreadEnds();
+      return;
+    }
     if (idle) {
       changed_.wait_until(lock, lastUse_ + idleClose_);
     } else {

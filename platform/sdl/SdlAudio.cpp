@@ -27,6 +27,8 @@ constexpr auto kPlayGrace = 2s;
 
 // ---- The device --------------------------------------------------------------
 
+void SdlThreadEnds() { SDL_TLSCleanup(); }
+
 SdlAudio::SdlAudio(int samplesPerSecond) : rate_(std::clamp(samplesPerSecond, 1000, 192000)) {
   // A period of about 10 ms or a little less: short enough for a prompt
   // latency well below 30 ms.

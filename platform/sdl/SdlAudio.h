@@ -18,6 +18,11 @@
 
 namespace mixora {
 
+// Releases what SDL keeps for the calling thread (its error text, for one).
+// A thread not made by SDL that opened or closed an SdlAudio calls it before
+// it ends; SDL frees it by itself only for its own threads.
+void SdlThreadEnds();
+
 class SdlAudio {
  public:
   using TimePoint = std::chrono::steady_clock::time_point;
