@@ -2,6 +2,11 @@
 
 namespace mixora::qt {
 
+namespace {
+// Between a prompt's request and the start of the device's opening.
+constexpr std::chrono::milliseconds kOpenPause{80};
+}  // namespace
+
 DesktopProgram::DesktopProgram(std::string settingsPath)
     : platform{window, sounds, audio, audio, clock, printer, launcher, time, std::move(settingsPath)},
       program(platform) {
@@ -33,6 +38,7 @@ void DeferredAudio::Open() {
     lastUse_ = std::chrono::steady_clock::now();
     if (state_ != State::Closed) return;
     state_ = State::Opening;
+    openAt_ = lastUse_ + kOpenPause;
   }
   changed_.notify_all();
 }
@@ -46,6 +52,10 @@ void DeferredAudio::Keep() {
   std::unique_lock<std::mutex> lock(mu_);
   for (;;) {
     if (state_ == State::Opening && !stopping_) {
+      if (std::chrono::steady_clock::now() < openAt_) {
+        changed_.wait_until(lock, openAt_);
+        continue;
+      }
       lock.unlock();
       auto audio = std::make_unique<SdlAudio>();
       auto player = std::make_unique<SdlSoundPlayer>(*audio);
@@ -91,8 +101,13 @@ void DeferredAudio::Acquire() {
   std::unique_lock<std::mutex> lock(mu_);
   for (;;) {
     if (state_ == State::Open) break;
+    if (state_ == State::Opening && openAt_ > std::chrono::steady_clock::now()) {
+      openAt_ = std::chrono::steady_clock::now();  // a sound is waiting: no pause
+      changed_.notify_all();
+    }
     if (state_ == State::Closed) {
       state_ = State::Opening;
+      openAt_ = std::chrono::steady_clock::now();
       changed_.notify_all();
     }
     changed_.wait(lock);

@@ -26,7 +26,8 @@ namespace mixora::qt {
 // sound system's thread feeding it silence, so it is closed once nothing has
 // sounded for a few seconds, and opened again when a prompt is asked for:
 // the prompt sounds 300 ms later, by when the device is ready (opening can
-// take a good part of that while the sound system looks for a device). A
+// take a good part of that while the sound system looks for a device, so it
+// starts after a short pause that leaves the window to draw itself first). A
 // sound that comes while the device is closed opens it and waits. Opening and
 // closing happen on a thread of their own.
 class DeferredAudio : public SoundPlayer, public Speaker {
@@ -60,6 +61,7 @@ class DeferredAudio : public SoundPlayer, public Speaker {
   bool sounding_ = false;
   bool stopping_ = false;
   std::chrono::steady_clock::time_point lastUse_{};
+  std::chrono::steady_clock::time_point openAt_{};
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<SdlSoundPlayer> player_;
   std::unique_ptr<SdlSpeaker> speaker_;
