@@ -1,5 +1,6 @@
-// One main for the Qt tests: GoogleTest runs them, and a QApplication is
-// made before the first test runs (not when the tests are only listed).
+// One main for the tests of the Qt adapters: GoogleTest runs them, and a
+// QApplication (offscreen unless a platform is chosen) is made before the
+// first test runs, not when the tests are only listed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@ namespace {
 class ApplicationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "mixora-qt-tests";
     static char* argv[] = {name, nullptr};
