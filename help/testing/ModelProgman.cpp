@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "help/ProgramGroup.h"
-#include "mixora-drive/Text.h"
+#include "engine/testing/QuotedText.h"
 
 namespace mixora::testing {
 namespace {
@@ -51,7 +51,7 @@ DdeString ModelProgman::CreateStringHandle(DdeInstance instance, const char* tex
     made = nextHandle_++;
     strings_[made] = {instance, text};
   }
-  calls_.push_back("string " + std::to_string(instance) + " " + drive::QuoteText(text ? text : "") + " " +
+  calls_.push_back("string " + std::to_string(instance) + " " + QuoteText(text ? text : "") + " " +
                    std::to_string(codePage) + " -> " + std::to_string(made));
   return made;
 }
@@ -97,8 +97,8 @@ uint32_t ModelProgman::ClientTransaction(const char* data, uint32_t length, DdeC
   if (status != nullptr) *status = 0;
   calls_.push_back("execute " + std::to_string(conversation) + " " + std::to_string(length) + " " +
                    std::to_string(format) + " " + Hex(type) + " " + std::to_string(timeoutMs) + " " +
-                   drive::QuoteText(text) + " -> " + std::to_string(result));
-  Emit("dde " + drive::QuoteText(text) + " " + std::to_string(result));
+                   QuoteText(text) + " -> " + std::to_string(result));
+  Emit("dde " + QuoteText(text) + " " + std::to_string(result));
   return result;
 }
 

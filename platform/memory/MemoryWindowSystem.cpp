@@ -5,13 +5,13 @@
 #include <string>
 
 #include "resources/Menu.h"
-#include "tools/mixora-drive/Text.h"
+#include "engine/testing/QuotedText.h"
 
 namespace mixora {
 
 namespace {
 
-std::string Quote(const char* text, size_t length) { return drive::QuoteText(std::string_view(text, length)); }
+std::string Quote(const char* text, size_t length) { return testing::QuoteText(std::string_view(text, length)); }
 std::string Quote(const char* text) { return Quote(text, std::strlen(text)); }
 
 }  // namespace

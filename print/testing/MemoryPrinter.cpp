@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "mixora-drive/Text.h"
+#include "engine/testing/QuotedText.h"
 
 namespace mixora::testing {
 
@@ -19,7 +19,7 @@ class MemoryPrinter::Device final : public PrinterDevice {
     printer_.CheckLive();
     Call call{Kind::StartDoc};
     call.text = documentName != nullptr ? documentName : "";
-    printer_.Record(call, "startdoc " + drive::QuoteText(call.text));
+    printer_.Record(call, "startdoc " + QuoteText(call.text));
   }
   void NewFrame() override {
     printer_.CheckLive();
@@ -36,7 +36,7 @@ class MemoryPrinter::Device final : public PrinterDevice {
     call.y = y;
     if (text != nullptr && length > 0) call.text.assign(text, static_cast<size_t>(length));
     printer_.Record(call, "textout " + std::to_string(x) + " " + std::to_string(y) + " " +
-                              drive::QuoteText(call.text));
+                              QuoteText(call.text));
   }
   void Rectangle(int16_t left, int16_t top, int16_t right, int16_t bottom) override {
     printer_.CheckLive();

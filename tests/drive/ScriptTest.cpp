@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "TestDir.h"
-#include "mixora-drive/Text.h"
+#include "engine/testing/QuotedText.h"
 
 namespace mixora::drive {
+
+using testing::QuoteText;
 
 void PrintTo(const Command& c, std::ostream* os) {
   *os << "{line " << c.line << ", verb " << static_cast<int>(c.verb) << ", number " << c.number

@@ -5,9 +5,13 @@
 #include <cstring>
 #include <utility>
 
-#include "Text.h"
+#include "engine/testing/QuotedText.h"
 
 namespace mixora::drive {
+
+using testing::QuoteText;
+using testing::QuotedText;
+using testing::ReadQuotedText;
 
 namespace {
 

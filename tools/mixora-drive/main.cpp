@@ -10,8 +10,8 @@
 #include <string>
 
 #include "mixora-drive/Script.h"
+#include "engine/testing/QuotedText.h"
 #include "help/testing/ModelProgman.h"
-#include "mixora-drive/Text.h"
 #include "print/testing/MemoryPrinter.h"
 #include "platform/memory/MemoryWindowSystem.h"
 #include "resources/Menu.h"
@@ -19,6 +19,8 @@
 #include "voice/testing/MemoryVoice.h"
 
 namespace mixora::drive {
+
+using testing::QuoteText;
 namespace {
 
 std::string Hex2(char c) {

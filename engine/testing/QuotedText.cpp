@@ -1,8 +1,8 @@
-#include "Text.h"
+#include "engine/testing/QuotedText.h"
 
 #include <utility>
 
-namespace mixora::drive {
+namespace mixora::testing {
 
 namespace {
 
@@ -97,4 +97,4 @@ std::optional<std::string> UnquoteText(std::string_view quoted) {
   return std::move(text.bytes);
 }
 
-}  // namespace mixora::drive
+}  // namespace mixora::testing

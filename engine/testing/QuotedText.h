@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace mixora::drive {
+namespace mixora::testing {
 
 // The quoted output form of `bytes`, quotes included.
 std::string QuoteText(std::string_view bytes);
@@ -31,4 +31,4 @@ QuotedText ReadQuotedText(std::string_view line, std::size_t from);
 // `quoted` as one whole quoted text and nothing else; nullopt when it is not.
 std::optional<std::string> UnquoteText(std::string_view quoted);
 
-}  // namespace mixora::drive
+}  // namespace mixora::testing

@@ -1,10 +1,10 @@
-#include "mixora-drive/Text.h"
+#include "engine/testing/QuotedText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace mixora::drive {
+namespace mixora::testing {
 namespace {
 
 using namespace std::string_literals;
