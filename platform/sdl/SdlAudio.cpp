@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <thread>
 
 #include "platform/sdl/WaveImage.h"
@@ -34,6 +36,15 @@ SdlAudio::SdlAudio(int samplesPerSecond) : rate_(std::clamp(samplesPerSecond, 10
   // latency well below 30 ms.
   period_ = 64;
   while (period_ * 2 <= rate_ / 100) period_ *= 2;
+
+  // A raised cosine from near 0 to near 1, sampled at the middle of each
+  // sample's interval.
+  const int rampSamples = std::max(1, rate_ * SdlSpeaker::kRampMs / 1000);
+  ramp_.resize(static_cast<size_t>(rampSamples));
+  for (int k = 0; k < rampSamples; ++k) {
+    const double s = std::sin(std::numbers::pi / 2 * (k + 0.5) / rampSamples);
+    ramp_[static_cast<size_t>(k)] = static_cast<float>(s * s);
+  }
 
   auto openDevice = [this] {
     SDL_AudioSpec want;
@@ -114,10 +125,18 @@ void SdlAudio::Fill(int16_t* out, int count) {
     if (s.wave) {
       const int n = static_cast<int>(std::min<uint64_t>(s.waveLeft, static_cast<uint64_t>(count - i)));
       for (int k = 0; k < n; ++k) {
-        out[i++] = s.phase < 0x80000000u ? s.amplitude : static_cast<int16_t>(-s.amplitude);
+        int level = s.amplitude;
+        // Samples from the nearer end of the tone; near either end it is
+        // faded, never to 0, so that it still sounds from end to end.
+        const uint64_t edge = std::min(s.waveMade, s.waveLeft - 1);
+        if (level != 0 && edge < ramp_.size()) {
+          level = std::max(1, static_cast<int>(std::lround(level * ramp_[edge])));
+        }
+        out[i++] = static_cast<int16_t>(s.phase < 0x80000000u ? level : -level);
         s.phase += s.step;
+        ++s.waveMade;
+        --s.waveLeft;
       }
-      s.waveLeft -= static_cast<uint64_t>(n);
       done = s.waveLeft == 0;
     } else {
       const size_t n = std::min(s.samples.size() - s.next, static_cast<size_t>(count - i));
@@ -200,9 +219,14 @@ void SdlSoundPlayer::PlaySync(const void* image, uint32_t size, uint16_t flags) 
   if (!ReadWaveImage(image, size, wave) || wave.sampleBytes == 0) return;
   if (!audio_.open() || wave.samplesPerSecond > static_cast<uint32_t>(INT32_MAX)) return;
 
+  // Unsigned 8-bit samples are widened to signed 16 bits before SDL sees
+  // them: a stream that is flushed pads its input with zero bytes, which in
+  // unsigned 8 bits is not silence but the lowest level, heard as a click at
+  // the end of every recording. In 16 (or 32) bits a zero is silence.
+  const bool widen = wave.bitsPerSample == 8;
   SDL_AudioFormat format;
   switch (wave.bitsPerSample) {
-    case 8: format = AUDIO_U8; break;
+    case 8: format = AUDIO_S16SYS; break;
     case 16: format = AUDIO_S16LSB; break;
     default: format = AUDIO_S32LSB; break;
   }
@@ -223,6 +247,7 @@ void SdlSoundPlayer::PlaySync(const void* image, uint32_t size, uint16_t flags) 
     std::lock_guard<std::mutex> lock(audio_.mu_);
     sound = audio_.NewSound();
   }
+  std::vector<int16_t> widened;
   bool ok = true;
   uint32_t offset = 0;
   while (ok && offset < wave.sampleBytes) {
@@ -232,7 +257,15 @@ void SdlSoundPlayer::PlaySync(const void* image, uint32_t size, uint16_t flags) 
       if (!ok) break;
     }
     const uint32_t n = std::min(chunkBytes, wave.sampleBytes - offset);
-    if (SDL_AudioStreamPut(stream, wave.samples + offset, static_cast<int>(n)) != 0) ok = false;
+    const void* piece = wave.samples + offset;
+    int pieceBytes = static_cast<int>(n);
+    if (widen) {
+      widened.resize(n);
+      for (uint32_t k = 0; k < n; ++k) widened[k] = static_cast<int16_t>((wave.samples[offset + k] - 128) * 256);
+      piece = widened.data();
+      pieceBytes = static_cast<int>(n * sizeof(int16_t));
+    }
+    if (SDL_AudioStreamPut(stream, piece, pieceBytes) != 0) ok = false;
     offset += n;
     const bool last = !ok || offset == wave.sampleBytes;
     if (last) SDL_AudioStreamFlush(stream);
@@ -323,8 +356,11 @@ void SdlSpeaker::Silence() {
   std::lock_guard<std::mutex> lock(audio_.mu_);
   for (SdlAudio::Segment& s : audio_.queue_) {
     if (s.sound != sound_ || !s.last) continue;  // the tone itself, not its lead-in
+    // What the device has already made stays; at least a ramp's worth is
+    // left so that the tone falls silent without a click.
     const uint64_t made = total - s.waveLeft;
-    s.waveLeft = std::min(s.waveLeft, keep > made ? keep - made : 0);
+    const uint64_t left = std::max<uint64_t>(keep > made ? keep - made : 0, audio_.ramp_.size());
+    s.waveLeft = std::min(s.waveLeft, left);
   }
 }
 

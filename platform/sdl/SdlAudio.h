@@ -76,6 +76,7 @@ class SdlAudio {
     size_t next = 0;
     bool wave = false;
     uint64_t waveLeft = 0;  // samples still to make
+    uint64_t waveMade = 0;  // samples made so far
     uint32_t phase = 0;
     uint32_t step = 0;      // phase advance a sample; 2^32 is one cycle
     int16_t amplitude = 0;  // 0: silence
@@ -99,6 +100,9 @@ class SdlAudio {
 
   int rate_;
   int period_ = 0;
+  // The gain of a tone's first samples, and in reverse of its last: a tone
+  // rises from silence and falls back to it over kToneRampMs.
+  std::vector<float> ramp_;
   uint32_t device_ = 0;
   bool subsystem_ = false;   // SDL_InitSubSystem succeeded
   bool ownDriver_ = false;   // the dummy driver was started here without it
@@ -146,6 +150,10 @@ class SdlSpeaker final : public Speaker {
 
   // Level of the square wave, of full scale 32767.
   static constexpr int16_t kAmplitude = 8000;
+  // A tone rises from silence over its first and falls back to it over its
+  // last milliseconds, so that it starts and stops without a click. The tone
+  // lasts as long as asked all the same.
+  static constexpr int kRampMs = 3;
 
  private:
   SdlAudio& audio_;
