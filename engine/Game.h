@@ -91,7 +91,10 @@ void UpdateStars(Game& game);
 
 void ResetJournal(GameState& state);
 void AppendJournal(GameState& state, const char* line);
-void FlushJournal(GameState& state);
+// Writes the buffered lines to the journal file. Lines the file did not take
+// (it cannot be opened, or the disk is full) stay in the buffer for the next
+// flush, and the result is false; true when the buffer is empty afterwards.
+bool FlushJournal(GameState& state);
 void AppendHistory(Game& game, Control pane, const char* entry);
 
 }  // namespace mixora

@@ -62,6 +62,9 @@ struct GameState {
   char avoidOp = 0;
 
   char journalBuffer[kJournalBufferSize] = {};
+  // Set when result lines had to be dropped from journalBuffer because the
+  // journal file took none of them (a full disk); cleared at start-up.
+  bool journalLinesLost = false;
 };
 
 // A view of one pool's text, count and capacity.

@@ -1,8 +1,11 @@
 // The results journal "Mixora.prt" and the two history panes.
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "engine/Game.h"
+#include "engine/RegularFile.h"
 
 namespace mixora {
 
@@ -12,35 +15,106 @@ constexpr int kPaneBuffer = 4500;   // a pane is read and built in this many byt
 constexpr int kTrimAbove = 4480;    // a written text longer than this is halved
 constexpr int kVisibleLines = 8;
 
-// Files are opened and closed within one operation, so when a close reports
-// a failure no other stream of ours is open: fclose has already released
-// this one, and there is nothing further to close.
-void CloseFile(std::FILE* file) { std::fclose(file); }
+// Cuts the file to `length` bytes. When even that fails nothing more can be
+// done about it: the next flush appends after what is there.
+bool CutTo(int fd, int64_t length) { return ftruncate(fd, static_cast<off_t>(length)) == 0; }
+
+// After a short write: the length of the whole lines among the first
+// `written` bytes of `text`.
+size_t WholeLines(const char* text, size_t written) {
+  while (written > 0 && text[written - 1] != '\n') --written;
+  return written;
+}
+
+// Writes the `length` bytes of `text` at the end of the journal. Returns how
+// many bytes, from the start, are in the file as whole lines: `length` when
+// all went well. On a short write, a write error (a full disk) or a close
+// that reports one, the file is cut back to the lines known to be written,
+// so that a later flush can write the rest without leaving half a line or a
+// line twice.
+size_t AppendToJournal(const char* text, size_t length) {
+  int64_t start = 0;
+  const int fd = OpenRegularFileForWriting(kJournalFileName, true, &start);
+  if (fd < 0) return 0;
+  size_t written = 0;
+  while (written < length) {
+    const ssize_t n = write(fd, text + written, length - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  size_t kept = written == length ? length : WholeLines(text, written);
+  if (kept != written) CutTo(fd, start + static_cast<int64_t>(kept));
+  if (close(fd) != 0 && kept > 0) {
+    // Whether those bytes reached the disk is unknown: count none of them,
+    // and take them out of the file where it can still be opened.
+    kept = 0;
+    int64_t now = 0;
+    const int again = OpenRegularFileForWriting(kJournalFileName, false, &now);
+    if (again >= 0) {
+      if (now > start) CutTo(again, start);
+      close(again);
+    }
+  }
+  return kept;
+}
+
+// Drops the oldest whole lines of the buffer until `room` more characters
+// fit below its size.
+void MakeRoom(GameState& state, size_t room) {
+  char* buffer = state.journalBuffer;
+  size_t used = std::strlen(buffer);
+  size_t drop = 0;
+  while (used - drop + room >= sizeof state.journalBuffer && drop < used) {
+    const char* end = static_cast<const char*>(std::memchr(buffer + drop, '\n', used - drop));
+    drop = end != nullptr ? static_cast<size_t>(end - buffer) + 1 : used;
+  }
+  if (drop == 0) return;
+  std::memmove(buffer, buffer + drop, used - drop);
+  std::memset(buffer + used - drop, 0, sizeof state.journalBuffer - (used - drop));
+  state.journalLinesLost = true;
+}
 
 }  // namespace
 
 void ResetJournal(GameState& state) {
-  if (std::FILE* file = std::fopen(kJournalFileName, "w")) CloseFile(file);
-  std::memset(state.journalBuffer, 0, sizeof state.journalBuffer);
-}
-
-void FlushJournal(GameState& state) {
-  if (std::FILE* file = std::fopen(kJournalFileName, "ab")) {
-    std::fwrite(state.journalBuffer, 1, std::strlen(state.journalBuffer), file);
-    CloseFile(file);
+  // Emptied only when it is a regular file; the file is cut to nothing
+  // after it has been found to be one.
+  const int fd = OpenRegularFileForWriting(kJournalFileName, false, nullptr);
+  if (fd >= 0) {
+    CutTo(fd, 0);
+    close(fd);
   }
   std::memset(state.journalBuffer, 0, sizeof state.journalBuffer);
+  state.journalLinesLost = false;
+}
+
+bool FlushJournal(GameState& state) {
+  char* buffer = state.journalBuffer;
+  const size_t used = std::strlen(buffer);
+  if (used == 0) {
+    // Nothing to add; the file is still made when it is missing.
+    const int fd = OpenRegularFileForWriting(kJournalFileName, true, nullptr);
+    if (fd >= 0) close(fd);
+    return true;
+  }
+  const size_t written = AppendToJournal(buffer, used);
+  // What was written leaves the buffer; what was not stays for the next flush.
+  std::memmove(buffer, buffer + written, used - written);
+  std::memset(buffer + used - written, 0, sizeof state.journalBuffer - (used - written));
+  return written == used;
 }
 
 void AppendJournal(GameState& state, const char* line) {
-  size_t used = std::strlen(state.journalBuffer);
   size_t length = std::strlen(line);
-  if (length + used >= sizeof state.journalBuffer) {
-    FlushJournal(state);
-    used = 0;
-  }
   // A line never longer than the buffer is ever made; cut one that would be.
   if (length >= sizeof state.journalBuffer) length = sizeof state.journalBuffer - 1;
+  if (length + std::strlen(state.journalBuffer) >= sizeof state.journalBuffer) {
+    // When the file takes none or only some of the lines, the oldest of
+    // those left give way to the new one.
+    if (!FlushJournal(state)) MakeRoom(state, length);
+  }
+  const size_t used = std::strlen(state.journalBuffer);
   std::memcpy(state.journalBuffer + used, line, length);
   state.journalBuffer[used + length] = '\0';
 }

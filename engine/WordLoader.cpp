@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/Game.h"
+#include "engine/RegularFile.h"
 
 namespace mixora {
 
@@ -159,7 +160,7 @@ class Sorter {
 }  // namespace
 
 bool LoadWordPools(GameState& state) {
-  std::FILE* file = std::fopen(kWordFileName, "r");
+  std::FILE* file = OpenRegularFileForReading(kWordFileName, "r");
   if (file == nullptr) return false;
   Sorter sorter(state);
   static thread_local unsigned char chunk[1 << 16];

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/RegularFile.h"
+
 namespace mixora {
 namespace {
 
@@ -77,7 +79,7 @@ int ReadHelpTopic(const char* topicName, char (&text)[kHelpTextCapacity]) {
   std::memset(text, 0, sizeof text);
   if (topicName == nullptr) return 0;
 
-  std::FILE* file = std::fopen(kHelpFileName, "rb");
+  std::FILE* file = OpenRegularFileForReading(kHelpFileName, "rb");
   if (file == nullptr) return 0;
 
   ByteReader in(file);

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/RegularFile.h"
+
 namespace mixora {
 
 namespace {
@@ -157,7 +159,7 @@ void PrintResults(Game& game, Printer& printer, const SystemDate& date, MessageB
   GameState& s = game.state;
   // Every line judged so far goes to the file first, even when the report
   // is then cancelled.
-  FlushJournal(s);
+  const bool allWritten = FlushJournal(s);
 
   PrinterDevice* device = printer.PrintDlg(kResultsDialogFlags);
   if (device == nullptr) return;
@@ -173,10 +175,13 @@ void PrintResults(Game& game, Printer& printer, const SystemDate& date, MessageB
   int16_t page = 1;
   header.Draw(*device, page);
 
-  std::FILE* journal = std::fopen(kJournalFileName, "rb");
-  if (journal == nullptr) {
+  std::FILE* journal = OpenRegularFileForReading(kJournalFileName, "rb");
+  // The report is short of lines when the file cannot be read, and when some
+  // lines could not be written to it (a full disk).
+  if (journal == nullptr || !allWritten || s.journalLinesLost) {
     boxes.ShowMessageBox(kJournalProblemText, kJournalProblemCaption);
-  } else {
+  }
+  if (journal != nullptr) {
     char line[kLineBufferSize];
     int16_t row = 0;
     int16_t previousX = 0;

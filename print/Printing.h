@@ -34,6 +34,8 @@ inline constexpr const char* kJournalProblemCaption = "Kid's Mixora";
 // dialog is cancelled), then prints the journal's result lines in two columns
 // of 35 lines a page, each page under a header with the tallies, the
 // percentage and grade, the date and the page number. Changes no tally.
+// A message box on the first page says that the report is short of lines
+// when the journal cannot be read or some lines could not be written to it.
 void PrintResults(Game& game, Printer& printer, const SystemDate& date, MessageBoxSink& boxes);
 
 // Prints one page of 50 fresh exercises of the selected level: math

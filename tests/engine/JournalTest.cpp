@@ -1,8 +1,13 @@
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include <string>
 
 #include "EngineFixture.h"
+#include "HostileFiles.h"
 
 namespace mixora::testing {
 namespace {
@@ -55,15 +60,67 @@ TEST_F(JournalTest, UnflushedLinesAreNotInTheFile) {
   EXPECT_EQ(Journal(), "");
 }
 
-TEST_F(JournalTest, AJournalThatCannotBeOpenedDropsTheBufferAndPlayGoesOn) {
+// Result lines of 40 bytes, numbered, as the game writes them.
+std::string Line(int n) {
+  char text[64];
+  std::snprintf(text, sizeof text, "   question %02d answer %02d .............\r\n", n, n);
+  return text;
+}
+
+TEST_F(JournalTest, LinesTheFileCannotTakeStayAndTheOldestMakeRoom) {
   mkdir(kJournalFileName, 0755);  // a directory in its place: no open succeeds
   ResetJournal(s);
-  const std::string first(190, 'a');
-  AppendJournal(s, first.c_str());
-  AppendJournal(s, "   new line\r\n");  // 190 + 13: the flush fails and the 190 are lost
-  EXPECT_STREQ(s.journalBuffer, "   new line\r\n");
-  FlushJournal(s);
+  for (int n = 1; n <= 4; ++n) AppendJournal(s, Line(n).c_str());
+  ASSERT_EQ(std::strlen(s.journalBuffer), 160u);
+  EXPECT_FALSE(s.journalLinesLost);
+  AppendJournal(s, Line(5).c_str());  // 160 + 40: the flush fails, line 1 gives way
+  EXPECT_EQ(std::string(s.journalBuffer), Line(2) + Line(3) + Line(4) + Line(5));
+  EXPECT_TRUE(s.journalLinesLost);
+  EXPECT_FALSE(FlushJournal(s));  // not done: the lines stay
+  EXPECT_EQ(std::string(s.journalBuffer), Line(2) + Line(3) + Line(4) + Line(5));
+
+  rmdir(kJournalFileName);  // room again: the next flush writes them
+  EXPECT_TRUE(FlushJournal(s));
+  EXPECT_EQ(Journal(), Line(2) + Line(3) + Line(4) + Line(5));
   EXPECT_STREQ(s.journalBuffer, "");
+  EXPECT_TRUE(s.journalLinesLost);  // line 1 is still missing from the file
+  ResetJournal(s);
+  EXPECT_FALSE(s.journalLinesLost);
+}
+
+TEST_F(JournalTest, AFullDiskKeepsWhatItDidNotTakeAndTheFileHoldsOnlyWholeLines) {
+  const std::string before(1000, 'x');
+  dir.Write(kJournalFileName, before);
+  for (int n = 1; n <= 3; ++n) AppendJournal(s, Line(n).c_str());
+  {
+    FileSizeLimit full(1050);  // line 1 fits, line 2 only in part
+    ASSERT_TRUE(full.ok());
+    EXPECT_FALSE(FlushJournal(s));
+    EXPECT_EQ(std::string(s.journalBuffer), Line(2) + Line(3));
+    EXPECT_EQ(Journal(), before + Line(1));  // the part of line 2 is taken out again
+    EXPECT_FALSE(FlushJournal(s));           // nothing fits now
+    EXPECT_EQ(Journal(), before + Line(1));
+  }
+  EXPECT_TRUE(FlushJournal(s));
+  EXPECT_EQ(Journal(), before + Line(1) + Line(2) + Line(3));  // each line once
+  EXPECT_FALSE(s.journalLinesLost);
+}
+
+TEST_F(JournalTest, AThingThatIsNotAFileIsNeitherWaitedOnNorWrittenThrough) {
+  for (Hostile kind : kHostileKinds) {
+    SCOPED_TRACE(HostileName(kind));
+    TempCurrentDir here;
+    MakeHostile(kind, kJournalFileName, "/dev/null");
+    HangGuard guard;
+    ResetJournal(s);
+    AppendJournal(s, Line(1).c_str());
+    EXPECT_FALSE(FlushJournal(s));  // /dev/null would take it, and it would be gone
+    EXPECT_EQ(std::string(s.journalBuffer), Line(1));
+    struct stat st {};
+    EXPECT_NE(stat(("missing-target-of-" + std::string(kJournalFileName)).c_str(), &st), 0)
+        << "the link's target was made";
+    ResetJournal(s);
+  }
 }
 
 TEST_F(JournalTest, AFlushCreatesAMissingJournal) {

@@ -1,7 +1,10 @@
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
+#include "HostileFiles.h"
 
 namespace mixora::testing {
 namespace {
@@ -83,6 +86,25 @@ TEST_F(LoaderTest, MissingFileLeavesPoolsAndReportsFailure) {
   EXPECT_FALSE(LoadWordPools(s));
   EXPECT_EQ(PoolString(PoolId::Easy), " kept");
   EXPECT_EQ(s.easyCount, 1);
+}
+
+TEST_F(LoaderTest, AThingThatIsNotAFileIsAMissingFileAndNothingWaits) {
+  for (Hostile kind : kHostileKinds) {
+    SCOPED_TRACE(HostileName(kind));
+    TempCurrentDir here;
+    MakeHostile(kind, kWordFileName);
+    SetPool(PoolId::Easy, {"kept"});
+    HangGuard guard;
+    EXPECT_FALSE(LoadWordPools(s));
+    EXPECT_EQ(PoolString(PoolId::Easy), " kept");
+  }
+}
+
+TEST_F(LoaderTest, AWordFileReachedThroughALinkIsRead) {
+  dir.Write("words", "tree");
+  ASSERT_EQ(symlink("words", kWordFileName), 0);
+  ASSERT_TRUE(LoadWordPools(s));
+  EXPECT_EQ(PoolString(PoolId::Beginner), " tree");
 }
 
 TEST_F(LoaderTest, AnEmptyFileClearsEveryPool) {

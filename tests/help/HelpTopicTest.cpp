@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "HelpTestUtil.h"
+#include "HostileFiles.h"
 #include "TestDir.h"
 #include "help/HelpTopic.h"
 
@@ -155,6 +157,23 @@ TEST(ReadHelpTopicFile, FileThatCannotBeReadGivesEmptyTextAndReturns) {
   // Opening a directory for reading succeeds here, but every read fails.
   ASSERT_EQ(mkdir((dir.path() + "/" + kHelpFileName).c_str(), 0755), 0);
   EXPECT_EQ(HelpText("Description"), "");
+}
+
+TEST(ReadHelpTopicFile, AThingThatIsNotAFileGivesEmptyTextAndNothingWaits) {
+  for (testing::Hostile kind : testing::kHostileKinds) {
+    SCOPED_TRACE(testing::HostileName(kind));
+    TempCurrentDir dir;
+    testing::MakeHostile(kind, kHelpFileName);
+    testing::HangGuard guard;
+    EXPECT_EQ(HelpText("Description"), "");
+  }
+}
+
+TEST(ReadHelpTopicFile, AHelpFileReachedThroughALinkIsRead) {
+  TempCurrentDir dir;
+  dir.Write("shipped.txt", kExample);
+  ASSERT_EQ(symlink("shipped.txt", kHelpFileName), 0);
+  EXPECT_EQ(HelpText("Hot Keys"), "\r\nEnter checks the answer.\r\n");
 }
 
 TEST(ReadHelpTopicFile, ReadsTheFileAfreshOnEveryCall) {

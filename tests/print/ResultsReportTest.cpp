@@ -1,9 +1,13 @@
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "HostileFiles.h"
 #include "PrintFixture.h"
 
 namespace mixora::testing {
@@ -152,6 +156,61 @@ TEST_F(ResultsTest, AJournalThatCannotBeOpenedShowsTheBoxAndPrintsTheHeaderPage)
       TextOut(0, 100, "Right:  0  Wrong:  0 Skip:  0    Mixora Responses     0% F   12-21-1998  Page 1"),
       "messagebox \"Kid's Mixora\" \"There was a problem printing from mixora.prt\"", "newframe", "enddoc"};
   EXPECT_EQ(log, expected);
+}
+
+TEST_F(ResultsTest, AJournalThatIsNotAFileShowsTheBoxAndNothingWaits) {
+  for (Hostile kind : kHostileKinds) {
+    SCOPED_TRACE(HostileName(kind));
+    TempCurrentDir here;
+    MakeHostile(kind, kJournalFileName);
+    ResetJournal(s);
+    log.clear();
+    HangGuard guard;
+    Results();
+    const std::vector<std::string> expected = {
+        "printdialog 0x140 ok", "startdoc \"Mixora1\"", TextOut(0, 100, kEmptyHeader),
+        "messagebox \"Kid's Mixora\" \"There was a problem printing from mixora.prt\"", "newframe", "enddoc"};
+    EXPECT_EQ(log, expected);
+  }
+}
+
+TEST_F(ResultsTest, LinesThatCouldNotBeWrittenShowTheBoxBeforeThePageOfThoseThatWere) {
+  const std::string before = Lines(2);
+  dir.Write(kJournalFileName, before);
+  AppendJournal(s, "   olhel hello\r\n");
+  {
+    FileSizeLimit full(before.size() + 4);  // the disk is full
+    ASSERT_TRUE(full.ok());
+    Results();
+  }
+  const std::vector<std::string> expected = {
+      "printdialog 0x140 ok", "startdoc \"Mixora1\"", TextOut(0, 100, kEmptyHeader),
+      "messagebox \"Kid's Mixora\" \"There was a problem printing from mixora.prt\"", TextOut(0, 200, Line(1)),
+      TextOut(0, 260, Line(2)), "newframe", "enddoc"};
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(dir.Read(kJournalFileName), before);  // no half line
+  EXPECT_STREQ(s.journalBuffer, "   olhel hello\r\n");
+
+  // With room again the next report has every line and no box.
+  log.clear();
+  printer.ClearRecord();
+  Results();
+  EXPECT_EQ(BodyTexts(), (std::vector<std::string>{Line(1), Line(2), "   olhel hello"}));
+  EXPECT_EQ(std::count(log.begin(), log.end(), expected[3]), 0);
+}
+
+TEST_F(ResultsTest, LinesDroppedForRoomShowTheBoxInEveryLaterReport) {
+  std::remove(kJournalFileName);
+  ASSERT_EQ(mkdir(kJournalFileName, 0755), 0);  // nothing can be written
+  for (int i = 0; i < 20; ++i) AppendJournal(s, "   question answer\r\n");
+  ASSERT_TRUE(s.journalLinesLost);
+  rmdir(kJournalFileName);
+  for (int report = 0; report < 2; ++report) {
+    log.clear();
+    Results();
+    EXPECT_EQ(log[3], "messagebox \"Kid's Mixora\" \"There was a problem printing from mixora.prt\"");
+  }
+  EXPECT_STREQ(s.journalBuffer, "");  // what was kept is in the file
 }
 
 TEST_F(ResultsTest, PositionsUseSixteenBitArithmetic) {

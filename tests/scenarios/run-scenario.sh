@@ -10,6 +10,12 @@
 # message on standard error that names line N. Any other EXPECTED file is the
 # exact standard output of a run that ends with exit status 0; in it the
 # token {CWD} stands for the run's current directory, which differs per run.
+#
+# A file NAME.setup beside NAME.script, when there is one, is read by bash in
+# the run's directory just before the runner starts there: it puts in place
+# what a script cannot write (a FIFO, a link, a directory) or sets limits
+# (ulimit) that then hold for the runner alone. The runner's standard output
+# goes through a pipe, so that a limit on file sizes does not cut it.
 set -u
 
 if [ "$#" -ne 3 ]; then
@@ -38,8 +44,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/mixora-scenario.XXXXXX") || exit 70
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/run"
 
-(cd "$work/run" && "$runner" "$script" >"$work/stdout" 2>"$work/stderr")
-status=$?
+setup=${script%.script}.setup
+(cd "$work/run" && { [ ! -f "$setup" ] || . "$setup"; } && exec "$runner" "$script" 2>"$work/stderr") |
+  cat >"$work/stdout"
+status=${PIPESTATUS[0]}
 
 name=$(basename "$script")
 first_line=$(head -n 1 "$expected")

@@ -1,15 +1,16 @@
 // mixora-drive: runs the program on in-memory stand-ins of its platform,
 // driven by a script, and prints what a person would see and hear.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "mixora-drive/Script.h"
+#include "engine/RegularFile.h"
 #include "engine/testing/QuotedText.h"
 #include "help/testing/ModelProgman.h"
 #include "print/testing/MemoryPrinter.h"
@@ -178,18 +179,33 @@ class Runner {
     ended_ = true;
   }
 
+  // Only regular files are written and read, so that a FIFO or a device
+  // of that name never holds the run: a name that is something else is left
+  // alone by `write` and printed as missing by `cat`.
   void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const int fd = OpenRegularFileForWriting(name.c_str(), false, nullptr);
+    if (fd < 0) return;
+    if (ftruncate(fd, 0) == 0) {
+      for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+    }
+    close(fd);
   }
 
   void Cat(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in || std::filesystem::is_directory(name)) {
+    std::FILE* in = OpenRegularFileForReading(name.c_str(), "rb");
+    if (in == nullptr) {
       std::printf("file %s missing\n", name.c_str());
       return;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, got);
+    std::fclose(in);
     std::printf("file %s %s\n", name.c_str(), QuoteText(bytes).c_str());
   }
 
