@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/qt/SettingsLocation.h"
+
 namespace mixora::qt {
 namespace {
 
@@ -17,21 +19,34 @@ constexpr const char* kLockName = "mixora1.lock";
 // this user, with no write bits for group and others.
 bool PrivateDirectory(const std::string& dir) {
   struct stat st {};
-  if (lstat(dir.c_str(), &st) != 0) return false;
+  if (dir.empty() || dir[0] != '/' || lstat(dir.c_str(), &st) != 0) return false;
   return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 }  // namespace
 
-std::string LockFilePath() {
+LockFolders DefaultLockFolders() {
+  LockFolders folders;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/' && PrivateDirectory(runtime)) {
-    return std::string(runtime) + "/" + kLockName;
+  if (runtime != nullptr && runtime[0] == '/') folders.runtime = runtime;
+  folders.shared = "/tmp/mixora-" + std::to_string(getuid());
+  // The settings file's folder, which finding the settings file makes.
+  const std::string settings = SettingsFilePath();
+  const size_t slash = settings.rfind('/');
+  if (slash != std::string::npos && slash > 0) folders.config = settings.substr(0, slash);
+  return folders;
+}
+
+std::string LockFilePath(const LockFolders& folders) {
+  if (PrivateDirectory(folders.runtime)) return folders.runtime + "/" + kLockName;
+  if (!folders.shared.empty()) {
+    // Made private when missing; one that is there already must be ours.
+    if (mkdir(folders.shared.c_str(), 0700) == 0 || errno == EEXIST) {
+      if (PrivateDirectory(folders.shared)) return folders.shared + "/" + kLockName;
+    }
   }
-  const std::string dir = "/tmp/mixora-" + std::to_string(getuid());
-  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
-  if (!PrivateDirectory(dir)) return std::string();
-  return dir + "/" + kLockName;
+  if (PrivateDirectory(folders.config)) return folders.config + "/" + kLockName;
+  return std::string();
 }
 
 SingleInstance::~SingleInstance() {
@@ -41,8 +56,14 @@ SingleInstance::~SingleInstance() {
 bool SingleInstance::OtherRunning() {
   if (fd_ >= 0) return false;  // ours already
   if (path_.empty()) return false;
-  const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // Never through a link, and only a regular file.
+  const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
   if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
     fd_ = fd;
     return false;
