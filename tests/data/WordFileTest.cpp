@@ -1,11 +1,15 @@
 // The shipped word file, data/mixora.txt, read by the game's own loader: the
-// four pools must hold enough words, and none of them may be a word that
-// tools/wordlist/blocklist.txt keeps out.
+// four pools must be full and hold enough words, none of them may be a word
+// that tools/wordlist/blocklist.txt keeps out, and every word must make a
+// puzzle with one answer that the scramble never gives away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -19,6 +23,8 @@
 namespace {
 
 const std::string kSourceDir = MIXORA_SOURCE_DIR;
+// The size-graded dictionary lists (Debian package "scowl").
+const std::string kDictDir = MIXORA_DICT_DIR;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -69,11 +75,15 @@ class ShippedWordFile : public ::testing::Test {
   std::vector<PoolView> pools_;
 };
 
-TEST_F(ShippedWordFile, FillsEveryPoolBeyondItsMinimum) {
+// Every pool holds at least its minimum and is full: the text leaves room
+// for a NUL and one spare byte, and the tool offers words until a pool has
+// only a few bytes left.
+TEST_F(ShippedWordFile, FillsEveryPoolToCloseToItsCapacity) {
   for (const PoolView& p : pools_) {
     SCOPED_TRACE(p.name);
     const std::vector<std::string> words = PoolWords(p.text, p.capacity);
     EXPECT_GE(p.count, p.minimum);
+    EXPECT_GE(strnlen(p.text, p.capacity) + 2 + 16, p.capacity);
     EXPECT_EQ(static_cast<int>(words.size()), p.count);
     for (const std::string& w : words) {
       EXPECT_GE(w.size(), p.minLetters) << w;
@@ -177,6 +187,63 @@ TEST_F(ShippedWordFile, NoPoolHoldsABlockedWord) {
   for (const PoolView& p : pools_) {
     SCOPED_TRACE(p.name);
     for (const std::string& w : PoolWords(p.text, p.capacity)) EXPECT_FALSE(blocklist.Blocks(w)) << w;
+  }
+}
+
+// The wide list the build tool checks against: every spelling's lists
+// (english-words.N, american-words.N, british-words.N, ...) of sizes 10, 20
+// and 35, lines made of the letters a-z only.
+std::set<std::string> WideList() {
+  std::set<std::string> words;
+  for (const char* size : {".10", ".20", ".35"}) {
+    int files = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(kDictDir, ec)) {
+      const std::string name = entry.path().filename().string();
+      const std::string tail = std::string("-words") + size;
+      if (name.size() <= tail.size() || name.compare(name.size() - tail.size(), tail.size(), tail) != 0) continue;
+      ++files;
+      std::ifstream in(entry.path());
+      for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+          words.insert(line);
+        }
+      }
+    }
+    EXPECT_GT(files, 0) << "no word lists of size" << size << " in " << kDictDir
+                        << " (install the Debian package scowl)";
+  }
+  return words;
+}
+
+std::string LettersKey(std::string word) {
+  std::sort(word.begin(), word.end());
+  return word;
+}
+
+// The game accepts only the word it drew, so a word whose letters also spell
+// another word ("spin", "snip") has a second right answer that is judged
+// wrong. And when the shuffle gives the word back, the game swaps its first
+// and last letters, which leaves "noon" solved.
+TEST_F(ShippedWordFile, EveryWordHasOneAnswerAndNeverShowsUnscrambled) {
+  std::set<std::string> wide = WideList();
+  ASSERT_GT(wide.size(), 30000u);
+  for (const PoolView& p : pools_) {
+    for (const std::string& w : PoolWords(p.text, p.capacity)) wide.insert(w);
+  }
+  std::map<std::string, std::vector<std::string>> spellings;
+  for (const std::string& w : wide) spellings[LettersKey(w)].push_back(w);
+  // The list holds the pairs the check is for, so it cannot pass empty.
+  for (const char* w : {"spin", "leaf", "tar"}) EXPECT_GE(spellings[LettersKey(w)].size(), 2u) << w;
+
+  for (const PoolView& p : pools_) {
+    SCOPED_TRACE(p.name);
+    for (const std::string& w : PoolWords(p.text, p.capacity)) {
+      const std::vector<std::string>& same = spellings[LettersKey(w)];
+      EXPECT_EQ(same.size(), 1u) << w << " has the letters of " << testing::PrintToString(same);
+      EXPECT_NE(w.front(), w.back()) << w << " begins and ends with the same letter";
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Tests of tools/wordlist/build_wordlist.py on small word lists of its own:
-the blocklist rules, the dictionary filter, the allowlist checks, the pool
-filling and the byte-for-byte repeatability of the output."""
+the blocklist rules, the puzzle rules, the dictionary filter, the allowlist
+checks, the pool filling and the byte-for-byte repeatability of the output."""
 
 import os
 import subprocess
@@ -70,6 +70,40 @@ class BlocklistRules(unittest.TestCase):
         self.assertIsNone(bl.match("sex"))
 
 
+class PuzzleRuleCases(unittest.TestCase):
+    WIDE = ["spin", "snip", "pins", "cat", "act", "noon", "dad", "tree", "stone", "kitten", "a"]
+    # (word, reason, or None when the word makes a good puzzle)
+    CASES = [
+        ("spin", "letters also spell pins snip"),
+        ("cat", "letters also spell act"),
+        ("tac", "letters also spell act cat"),   # a word not in the list itself
+        ("noon", "first and last letters are the same"),
+        ("dad", "first and last letters are the same"),
+        ("tree", None),
+        ("stone", None),                          # notes/tones are not in this list
+        ("kitten", None),
+        ("dog", None),
+    ]
+
+    def test_table(self):
+        rules = bw.PuzzleRules(self.WIDE)
+        for word, expected in self.CASES:
+            with self.subTest(word=word):
+                self.assertEqual(rules.reason(word), expected)
+
+    def test_wide_list_reads_every_spelling_of_the_sizes_asked(self):
+        with tempfile.TemporaryDirectory() as d:
+            files = {"english-words.10": "cat\nParis\ncat's\n", "british-words.35": "colour\n",
+                     "british_z-words.20": "organise\n", "american-words.40": "snip\n",
+                     "english-upper.10": "Spin\n", "english-words.35": "caf\u00e9\n"}
+            for name, text in files.items():
+                with open(os.path.join(d, name), "w", encoding="utf-8") as f:
+                    f.write(text)
+            self.assertEqual(bw.read_wide_list(d, [10, 20, 35]), {"cat", "colour", "organise"})
+            with self.assertRaises(SystemExit):
+                bw.read_wide_list(d, [10, 50])
+
+
 class PoolFilling(unittest.TestCase):
     def test_game_pools_follow_the_loader(self):
         pools = bw.game_pools()
@@ -106,6 +140,7 @@ class EndToEnd(unittest.TestCase):
         self.write("dict/american-words.10", "color\n")
         self.write("dict/english-words.20", "apple\nbanana\ncat\nkitten\nwinter\n")
         self.write("dict/british-words.10", "colour\n")
+        self.write("dict/english-words.35", "")
         self.write("allow.txt", "# first\nzebra owl\nkitten zebra\n")
         self.write("block.txt", "kill\n")
         self.out = os.path.join(self.dir, "out", "mixora.txt")
@@ -183,10 +218,36 @@ class EndToEnd(unittest.TestCase):
         self.assertIn("BELOW MINIMUM", r.stdout)
         self.assertFalse(os.path.exists(self.out))
 
+    def test_puzzle_rules_leave_out_anagrams_and_solved_words(self):
+        # spin: snip is only in another spelling's list of size 35, which the
+        # fill never reads. tea: eat comes from the fill. noon: first and last
+        # letters. owl: low is in a list of size 40, beyond the wide list.
+        self.write("dict/british-words.35", "snip\n")
+        self.write("dict/english-words.20", "eat\nwinter\n")
+        self.write("dict/english-words.40", "low\n")
+        self.write("allow.txt", "spin tea noon owl zebra\n")
+        self.write("dict/english-words.10", "spin\ntea\nnoon\nowl\nzebra\ncat\n")
+        self.write("dict/american-words.10", "")
+        r = self.run_tool("--explain")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(self.output_words(), ["owl", "zebra", "cat", "winter"])
+        for line in ("left out spin (letters also spell snip)",
+                     "left out tea (letters also spell eat)",
+                     "left out eat (letters also spell tea)",
+                     "left out noon (first and last letters are the same)"):
+            self.assertIn(line, r.stderr)
+        self.assertIn("3 anagrams, 1 with the same first and last letter", r.stdout)
+        # The wide list's sizes are an option; size 40 then catches owl.
+        r = self.run_tool("--wide-sizes", "10,20,35,40")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(self.output_words(), ["zebra", "cat", "winter"])
+
     def test_a_missing_size_is_an_error(self):
-        r = self.run_tool("--fill-sizes", "10,35")
-        self.assertNotEqual(r.returncode, 0)
-        self.assertIn("no word list of size 35", r.stderr)
+        for option in ("--fill-sizes", "--wide-sizes"):
+            with self.subTest(option=option):
+                r = self.run_tool(option, "10,40")
+                self.assertNotEqual(r.returncode, 0)
+                self.assertIn("no word list of size 40", r.stderr)
 
 
 if __name__ == "__main__":

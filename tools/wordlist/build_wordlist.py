@@ -8,7 +8,8 @@ Needs the Debian package "scowl" (size-graded English word lists in
     python3 tools/wordlist/build_wordlist.py            # writes data/mixora.txt
     python3 tools/wordlist/build_wordlist.py --check    # exit 1 if it is stale
     python3 tools/wordlist/build_wordlist.py --explain  # also list what the
-                                                        # blocklist removed
+                                                        # blocklist and the
+                                                        # puzzle rules removed
 
 Python 3.11 standard library only. The same sources always give the same
 file, byte for byte.
@@ -27,6 +28,17 @@ capital marks a name and an apostrophe a possessive or contraction, and both
 are dropped, as are accented words and words of fewer than 3 letters.
 tools/wordlist/blocklist.txt removes unsuitable words (its header gives the
 rules).
+
+Two puzzle rules then leave out words that would let the child down:
+  - A word whose letters, in another order, spell another word. The game
+    accepts only the word it drew, so for "spin" the answer "snip" would be
+    judged wrong. "Another word" means any word of the wide list: every
+    spelling's lists (files *-words.N) of sizes 10, 20 and 35, lines made of
+    the letters a-z only, together with the allowlist and the words offered
+    from the fill. tests/data reads the same lists.
+  - A word whose first and last letters are the same. When the shuffle
+    happens to give the word back unchanged, the game swaps its first and
+    last letters; for such a word ("noon") that leaves the puzzle solved.
 
 The game sorts the file's words, in file order, into four pools by length;
 a pool takes a word while it has room and skips it once full. This script
@@ -50,6 +62,7 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 DEFAULT_DICT_DIR = "/usr/share/dict/scowl"
 DEFAULT_FILL_SIZES = (10, 20)
 DEFAULT_CHECK_SIZES = (10, 20, 35, 40, 50)
+DEFAULT_WIDE_SIZES = (10, 20, 35)
 DEFAULT_SPELLING = "american"
 
 WORD_RE = re.compile(r"[a-z]+\Z")
@@ -168,14 +181,66 @@ def read_dictionary(directory: str, spelling: str, sizes) -> dict[str, int]:
     return words
 
 
+def read_wide_list(directory: str, sizes) -> set[str]:
+    """The plain lower-case words of every spelling's lists (english-words.N,
+    american-words.N, british-words.N, ...) of the given sizes."""
+    words: set[str] = set()
+    for size in sorted(sizes):
+        names = sorted(n for n in os.listdir(directory) if n.endswith(f"-words.{size}"))
+        if not names:
+            raise SystemExit(f"error: no word list of size {size} in {directory}")
+        for name in names:
+            with open(os.path.join(directory, name), encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    word = line.strip()
+                    if WORD_RE.match(word):
+                        words.add(word)
+    return words
+
+
+def letters_key(word: str) -> str:
+    return "".join(sorted(word))
+
+
+class PuzzleRules:
+    """Leaves out the words that make a poor puzzle: those whose letters spell
+    another word of `wide` in another order, and those whose first and last
+    letters are the same."""
+
+    def __init__(self, wide):
+        self.spellings: dict[str, set[str]] = {}
+        for word in wide:
+            self.spellings.setdefault(letters_key(word), set()).add(word)
+
+    def reason(self, word: str) -> str | None:
+        """Why `word` is left out, or None when it makes a good puzzle."""
+        others = self.spellings.get(letters_key(word), set()) - {word}
+        if others:
+            return "letters also spell " + " ".join(sorted(others))
+        if word[0] == word[-1]:
+            return "first and last letters are the same"
+        return None
+
+
 def digest(word: str) -> str:
     return hashlib.sha256(word.encode("ascii")).hexdigest()
 
 
 def candidates(allow: list[str], dictionary: dict[str, int], blocklist: Blocklist,
-               fill_sizes) -> tuple[list[str], list[str]]:
+               fill_sizes, rules: PuzzleRules | None = None,
+               left_out: dict[str, str] | None = None) -> tuple[list[str], list[str]]:
     """The words in the order they are offered to the pools, and the errors
-    found in the allowlist."""
+    found in the allowlist. Words the puzzle rules leave out are not offered;
+    each is recorded in `left_out` with the reason."""
+    if left_out is None:
+        left_out = {}
+
+    def good_puzzle(word: str) -> bool:
+        reason = rules.reason(word) if rules else None
+        if reason:
+            left_out[word] = reason
+        return reason is None
+
     errors = []
     order: list[str] = []
     seen: set[str] = set()
@@ -189,14 +254,14 @@ def candidates(allow: list[str], dictionary: dict[str, int], blocklist: Blocklis
             errors.append(f"allowlist: '{word}' is not in the dictionary lists")
         elif blocklist.match(word):
             errors.append(f"allowlist: '{word}' is blocked by '{blocklist.match(word)}'")
-        else:
+        elif good_puzzle(word):
             order.append(word)
     for size in fill_sizes:
         level = sorted((w for w, s in dictionary.items() if s == size and w not in seen),
                        key=lambda w: (digest(w), w))
         for word in level:
             seen.add(word)
-            if len(word) >= 3 and not blocklist.match(word):
+            if len(word) >= 3 and not blocklist.match(word) and good_puzzle(word):
                 order.append(word)
     return order, errors
 
@@ -224,6 +289,9 @@ def main(argv=None) -> int:
                     help="list sizes of the fill, in order (default %(default)s)")
     ap.add_argument("--check-sizes", default=",".join(map(str, DEFAULT_CHECK_SIZES)),
                     help="list sizes an allowlist word must be in (default %(default)s)")
+    ap.add_argument("--wide-sizes", default=",".join(map(str, DEFAULT_WIDE_SIZES)),
+                    help="list sizes, all spellings, that a word must not be an anagram "
+                         "of (default %(default)s)")
     ap.add_argument("--allowlist", default=os.path.join(HERE, "allowlist.txt"))
     ap.add_argument("--blocklist", default=os.path.join(HERE, "blocklist.txt"))
     ap.add_argument("--output", default=os.path.join(REPO, "data", "mixora.txt"))
@@ -237,6 +305,7 @@ def main(argv=None) -> int:
 
     fill_sizes = [int(s) for s in args.fill_sizes.split(",") if s]
     check_sizes = [int(s) for s in args.check_sizes.split(",") if s]
+    wide_sizes = [int(s) for s in args.wide_sizes.split(",") if s]
     minimums = [int(s) for s in args.minimums.split(",")]
     if len(minimums) != 4:
         ap.error("--minimums takes four numbers")
@@ -245,7 +314,14 @@ def main(argv=None) -> int:
     allow = read_tokens(args.allowlist)
     dictionary = read_dictionary(args.dict_dir, args.spelling,
                                  set(fill_sizes) | set(check_sizes))
-    order, errors = candidates(allow, dictionary, blocklist, fill_sizes)
+    # The wide list, and every word that could be offered: a word of the file
+    # must not be an anagram of any of them.
+    wide = read_wide_list(args.dict_dir, wide_sizes)
+    wide.update(w for w in allow if WORD_RE.match(w))
+    wide.update(w for w, s in dictionary.items() if s in fill_sizes)
+    left_out: dict[str, str] = {}
+    order, errors = candidates(allow, dictionary, blocklist, fill_sizes,
+                               PuzzleRules(wide), left_out)
     for error in errors:
         print("error:", error, file=sys.stderr)
     if errors:
@@ -257,6 +333,8 @@ def main(argv=None) -> int:
                 entry = blocklist.match(word)
                 if entry:
                     print(f"blocked {word} ({entry})", file=sys.stderr)
+        for word, reason in left_out.items():
+            print(f"left out {word} ({reason})", file=sys.stderr)
 
     pools = game_pools(minimums)
     words = fill(order, pools)
@@ -268,6 +346,9 @@ def main(argv=None) -> int:
         print(f"{pool.name:10} {pool.count:5} words, {pool.length:5} of "
               f"{pool.capacity - 2} characters (minimum {pool.minimum} words) {status}")
         short |= pool.count < pool.minimum
+    anagrams = sum(1 for r in left_out.values() if r.startswith("letters"))
+    print(f"left out by the puzzle rules: {anagrams} anagrams, "
+          f"{len(left_out) - anagrams} with the same first and last letter")
     print(f"{len(words)} words written")
     if short:
         print("error: a pool is below its minimum", file=sys.stderr)
