@@ -1,13 +1,16 @@
 // The help file that ships with the game, read with the real reader.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "HelpTestUtil.h"
 #include "TestDir.h"
 #include "help/HelpTopic.h"
+#include "resources/Menu.h"
 
 namespace mixora {
 namespace {
@@ -79,19 +82,68 @@ TEST_F(ShippedHelpFile, EveryTopicReadsAsOneShortPassage) {
   }
 }
 
-TEST_F(ShippedHelpFile, HotKeysNamesEveryKey) {
-  const std::string text = HelpText("Hot Keys");
-  for (const char* key : {"Enter", "Ctrl+A", "Ctrl+D", "Ctrl+E", "Ctrl+H", "Ctrl+I", "Ctrl+O",
-                          "Ctrl+P", "Ctrl+R", "Ctrl+S", "Ctrl+V", "keypad's +", "keypad's -",
-                          "keypad's *", "keypad's /", "F1", "Alt+F4"}) {
-    EXPECT_NE(text.find(key), std::string::npos) << key;
-  }
+// A key at the start of a line of Hot Keys, followed by two blanks and what
+// it does.
+bool ListsKey(const std::string& text, const std::string& key) {
+  return text.find("\r\n" + key + "  ") != std::string::npos;
 }
 
-TEST_F(ShippedHelpFile, InstallationGivesTheCommands) {
+// A key named anywhere in the text, as a whole: Alt+F4 does not name Alt+F.
+bool NamesKey(const std::string& text, const std::string& key) {
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    const std::size_t end = at + key.size();
+    if (end == text.size() || !std::isalnum(static_cast<unsigned char>(text[end]))) return true;
+  }
+  return false;
+}
+
+// Every key of the accelerator table, the four sum keys named as the
+// keypad's, and the Alt key of every item on the menu bar.
+TEST_F(ShippedHelpFile, HotKeysListsEveryAcceleratorAndMenuBarKey) {
+  const std::string text = HelpText("Hot Keys");
+  const std::map<std::string, std::string> keypad = {
+      {"Ctrl+Add", "Ctrl and keypad +"},
+      {"Ctrl+Subtract", "Ctrl and keypad -"},
+      {"Ctrl+Multiply", "Ctrl and keypad *"},
+      {"Ctrl+Divide", "Ctrl and keypad /"},
+  };
+  for (int i = 0; i < kAcceleratorCount; ++i) {
+    const std::string name = kAccelerators[i].name;
+    const auto it = keypad.find(name);
+    const std::string key = it == keypad.end() ? name : it->second;
+    EXPECT_TRUE(ListsKey(text, key)) << key;
+  }
+  EXPECT_TRUE(ListsKey(text, "Alt+F4"));  // File > Exit
+
+  // The items on the bar itself (Skip, the levels, Toggle Math) each on a
+  // line of their own; the pop-ups are named together.
+  int depth = 0;
+  int barItems = 0;
+  for (int i = 0; i < kMenuLength; ++i) {
+    const MenuEntry& e = kMenu[i];
+    if (e.kind == MenuEntry::PopupEnd) --depth;
+    if (depth == 0 && (e.kind == MenuEntry::Item || e.kind == MenuEntry::PopupStart)) {
+      std::string label = e.text;
+      const std::size_t amp = label.find('&');
+      ASSERT_NE(amp, std::string::npos) << label;
+      const std::string alt = std::string("Alt+") + label[amp + 1];
+      label.erase(amp, 1);
+      if (e.kind == MenuEntry::Item) {
+        ++barItems;
+        EXPECT_NE(text.find("\r\n" + alt + "  " + label), std::string::npos) << alt << " " << label;
+      } else {
+        EXPECT_TRUE(NamesKey(text, alt)) << alt << " " << label;
+      }
+    }
+    if (e.kind == MenuEntry::PopupStart) ++depth;
+  }
+  EXPECT_EQ(barItems, 6);
+}
+
+TEST_F(ShippedHelpFile, InstallationGivesTheInstalledGameAndTheSourceFolderCommands) {
   const std::string text = HelpText("Installation");
-  for (const char* words : {"./mixora.sh play", "./mixora.sh test", "Add Icon/Start Menu", "Ctrl+A",
-                            "Kid's Mixora", "Mixora group"}) {
+  for (const char* words : {"cmake --install build", "applications menu", "game folder", "Mixora.prt",
+                            "./mixora.sh play", "./mixora.sh test", "Add Icon/Start Menu", "Ctrl+A"}) {
     EXPECT_NE(text.find(words), std::string::npos) << words;
   }
 }
