@@ -3,11 +3,12 @@
 #   ./mixora.sh play   install what is missing, build, start the game
 #   ./mixora.sh test   install what is missing, build, run every test
 #   ./mixora.sh sanitize   the same tests built with AddressSanitizer and UBSan
+#   ./mixora.sh fuzz [SECONDS]   each fuzz harness for SECONDS (30) under the sanitizers
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev python3 scowl libsdl2-dev
-          qt6-base-dev xvfb xauth xdotool poppler-utils)
+          qt6-base-dev xvfb xauth xdotool poppler-utils clang libclang-rt-14-dev)
 
 install_missing() {
   local missing=()
@@ -51,8 +52,15 @@ case "${1:-}" in
     build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMIXORA_SANITIZE=ON -DMIXORA_BENCHMARKS=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize
     ;;
+  fuzz)
+    install_missing
+    cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DMIXORA_FUZZ=ON -DMIXORA_SANITIZE=ON -DMIXORA_BENCHMARKS=OFF
+    cmake --build build-fuzz -j"$(nproc)" --target mixora_fuzzers
+    tests/fuzz/run-fuzzers.sh build-fuzz "${2:-30}"
+    ;;
   *)
-    echo "usage: $0 play|test|sanitize" >&2
+    echo "usage: $0 play|test|sanitize|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac
