@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -26,8 +28,8 @@ namespace mixora::fuzz {
   } while (0)
 
 // The harnesses that read or write the game's files work in a fresh folder
-// of their own, made the current directory for the whole run (in memory
-// where /dev/shm is there) and removed when the run ends.
+// of their own, made the current directory at the first WriteFile for the
+// whole run (in memory where /dev/shm is there) and removed when it ends.
 inline void EnterScratchFolder() {
   static std::string folder;
   if (!folder.empty()) return;
@@ -38,8 +40,9 @@ inline void EnterScratchFolder() {
   std::atexit([] { std::error_code ignored; std::filesystem::remove_all(folder, ignored); });
 }
 
-// Replaces the file `name` of the current directory with the bytes.
+// Replaces the file `name` of the scratch folder with the bytes.
 inline void WriteFile(const char* name, const void* data, size_t size) {
+  EnterScratchFolder();
   const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) Fail("cannot write a scratch file");
   const char* bytes = static_cast<const char*>(data);
@@ -49,6 +52,12 @@ inline void WriteFile(const char* name, const void* data, size_t size) {
     done += static_cast<size_t>(n);
   }
   close(fd);
+}
+
+// The bytes of the file `name` (none when it is missing).
+inline std::string ReadFile(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // Takes the input apart: each Next() gives the bytes up to the next NUL (or

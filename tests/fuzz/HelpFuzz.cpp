@@ -28,11 +28,6 @@ std::string ModelTopic(const std::string& name, const std::string& file) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  mixora::fuzz::EnterScratchFolder();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mixora::fuzz::Pieces in(data, size);
   const std::string name = in.Next();

@@ -8,8 +8,6 @@
 // more than 57 bytes, with one header and one page end a page.
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -67,17 +65,7 @@ std::vector<Placed> ModelReport(const std::string& file, int16_t W, int16_t H, i
   return rows;
 }
 
-std::string ReadJournal() {
-  std::ifstream in(mixora::kJournalFileName, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  mixora::fuzz::EnterScratchFolder();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
@@ -106,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(game.state.journalBuffer[0] == '\0');
   FUZZ_CHECK(!game.state.journalLinesLost);
   FUZZ_CHECK(boxes.shown == 0);
-  const std::string file = ReadJournal();
+  const std::string file = mixora::fuzz::ReadFile(mixora::kJournalFileName);
   FUZZ_CHECK(file == expected);
 
   int pages = 0;

@@ -12,8 +12,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -22,11 +20,6 @@
 namespace {
 
 constexpr const char* kFile = "Mixora.INI";
-
-std::string ReadAll() {
-  std::ifstream in(kFile, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The number a value reads as: its leading digits after blanks and tabs,
 // wrapping past 65535.
@@ -50,11 +43,6 @@ bool Unwritable(const std::string& section, const std::string& key, const std::s
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  mixora::fuzz::EnterScratchFolder();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mixora::fuzz::Pieces in(data, size);
   const std::string section = in.Next();
@@ -70,15 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   struct stat st {};
   FUZZ_CHECK(stat("Mixora.INI.tmp", &st) != 0);
   if (!written) {
-    FUZZ_CHECK(ReadAll() == file);
+    FUZZ_CHECK(mixora::fuzz::ReadFile(kFile) == file);
     // Only a text that could not read back is refused: the folder is fine.
     FUZZ_CHECK(Unwritable(section, key, value));
     return 0;
   }
   FUZZ_CHECK(!Unwritable(section, key, value));
-  const std::string after = ReadAll();
+  const std::string after = mixora::fuzz::ReadFile(kFile);
   FUZZ_CHECK(mixora::GetPrivateProfileInt(section.c_str(), key.c_str(), 4321, kFile) == NumberOf(value));
   FUZZ_CHECK(mixora::WritePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), kFile));
-  FUZZ_CHECK(ReadAll() == after);
+  FUZZ_CHECK(mixora::fuzz::ReadFile(kFile) == after);
   return 0;
 }
