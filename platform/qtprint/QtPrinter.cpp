@@ -1,16 +1,29 @@
 #include "platform/qtprint/QtPrinter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRect>
+#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "print/Printing.h"
 
 namespace mixora {
 
@@ -18,6 +31,11 @@ namespace {
 
 // The device units: dots per inch.
 constexpr int kResolution = 300;
+// The least margin on every side of the paper.
+constexpr double kMinMarginMm = 10.0;
+// The font sizes tried, in device units (2 to 96 points at 300 dpi).
+constexpr int kSmallestPixelSize = 8;
+constexpr int kLargestPixelSize = 400;
 
 // Code page 1252 from 0x80 to 0x9F; the five bytes the code page leaves
 // unassigned keep their own value, as the usual conversion does.
@@ -28,36 +46,149 @@ constexpr char16_t kHigh1252[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
-QString From1252(const char* bytes, int length) {
-  QString text;
-  if (bytes == nullptr || length <= 0) return text;
-  text.reserve(length);
-  for (int i = 0; i < length; ++i) text.append(QChar(CodePage1252ToUnicode(static_cast<unsigned char>(bytes[i]))));
-  return text;
-}
-
 int16_t Clamp16(int value) {
   return static_cast<int16_t>(std::clamp<int>(value, std::numeric_limits<int16_t>::min(),
                                                std::numeric_limits<int16_t>::max()));
 }
 
+// ---- What the game prints ----------------------------------------------------
+
+// The room a document takes on the page, in device units, for a font of
+// height H and cell width W: the layouts place text at fixed offsets and by
+// counting H and W.
+struct Room {
+  int width, height;
+};
+
+// Both documents begin with a header at 200 - 2H, on the page while H is at
+// most 100.
+constexpr int kLargestHeight = 100;
+
+// The results report: a header of up to 92 characters, under it two columns
+// of 35 rows at a pitch of 6/5 H, the second column at 50 W with lines of up
+// to 42 characters.
+Room ReportRoom(int W, int H) { return Room{92 * W, 200 + (34 * H * 6) / 5 + H}; }
+
+// The exercise sheet: math, 10 rows of 4 H under the 200 units of the
+// header, in 5 columns of 10 W + 2; words, 25 rows of 3/2 H in two columns,
+// the second at 45 W with words of up to 19 letters; the header is shorter
+// than that (63 characters at most).
+Room SheetRoom(int W, int H) { return Room{std::max(50 * W + 10, 64 * W), 200 + 40 * H}; }
+
+struct Document {
+  uint32_t flags;        // the dialog flags the command shows the dialog with
+  const char* pdfName;   // the file the dialog offers
+  Room (*room)(int W, int H);
+};
+
+constexpr Document kDocuments[] = {
+    {kResultsDialogFlags, "Mixora Responses.pdf", ReportRoom},
+    {kExercisesDialogFlags, "Mixora Exercises.pdf", SheetRoom},
+};
+
+// Another document must fit both layouts.
+Room AnyRoom(int W, int H) {
+  const Room a = ReportRoom(W, H), b = SheetRoom(W, H);
+  return Room{std::max(a.width, b.width), std::max(a.height, b.height)};
+}
+
+const Document* DocumentFor(uint32_t flags) {
+  for (const Document& d : kDocuments) {
+    if (d.flags == flags) return &d;
+  }
+  return nullptr;
+}
+
+// ---- The printer's font --------------------------------------------------------
+
+QFont FixedPitchFont(int pixelSize) {
+  QFont font(QStringList{"DejaVu Sans Mono", "Liberation Mono", "Noto Mono", "monospace"});
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  font.setWeight(QFont::Normal);
+  font.setStyle(QFont::StyleNormal);
+  font.setStretch(QFont::Unstretched);
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
+PrinterFont Measure(const QPrinter& printer, int pixelSize) {
+  const QFont font = FixedPitchFont(pixelSize);
+  const QFontMetrics metrics(font, &printer);
+  const double advance = QFontMetricsF(font, &printer).horizontalAdvance(QLatin1Char('0'));
+  const int width = std::max(1, static_cast<int>(std::lround(advance)));
+  return PrinterFont{pixelSize, Clamp16(metrics.height()), Clamp16(width), metrics.ascent()};
+}
+
+// Margins of at least 10 mm on every side, more where the printer or the
+// user asks for more.
+void KeepMargins(QPrinter& printer) {
+  const QMarginsF now = printer.pageLayout().margins(QPageLayout::Millimeter);
+  const QMarginsF wanted(std::max(now.left(), kMinMarginMm), std::max(now.top(), kMinMarginMm),
+                         std::max(now.right(), kMinMarginMm), std::max(now.bottom(), kMinMarginMm));
+  if (wanted != now) printer.setPageMargins(wanted, QPageLayout::Millimeter);
+}
+
+std::unique_ptr<QPrinter> NewPrinter(const QPageSize& pageSize) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setResolution(kResolution);
+  if (pageSize.isValid()) printer->setPageSize(pageSize);
+  return printer;
+}
+
+// ---- The dialog ------------------------------------------------------------------
+
 // The dialog's options for the flags. The commands ask for the printer-setup
 // form (printer, paper, orientation), and they always print every page of
 // what they make, so that form offers no page range, selection or current
-// page; the flags' own exclusions hold in any case.
+// page; the flags' own exclusions hold in any case. The PDF writer is offered
+// whatever the flags: here it is a printer like any other, the one every
+// machine has. What PD_HIDEPRINTTOFILE hides, a file of the printer's own
+// language, this dialog never offers.
 QAbstractPrintDialog::PrintDialogOptions DialogOptions(uint32_t flags) {
-  QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
+  QAbstractPrintDialog::PrintDialogOptions options =
+      QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile;
   const bool setup = (flags & PD_PRINTSETUP) != 0;
   if (!setup && (flags & PD_NOSELECTION) == 0) options |= QAbstractPrintDialog::PrintSelection;
   if (!setup && (flags & PD_NOPAGENUMS) == 0) options |= QAbstractPrintDialog::PrintPageRange;
-  if ((flags & PD_HIDEPRINTTOFILE) == 0) options |= QAbstractPrintDialog::PrintToFile;
   return options;
 }
 
-std::unique_ptr<QPrinter> NewPrinter() {
-  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  printer->setResolution(kResolution);
-  return printer;
+// The dialog belongs to the owner's window, else to the active window, else
+// to the one visible main window, so that the desktop keeps it above that
+// window (a transient child) and modal to it.
+QWidget* DialogParent(QWidget* owner) {
+  if (owner != nullptr) return owner->window();
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  QWidget* found = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (!widget->isVisible() || widget->windowType() != Qt::Window) continue;
+    if (found != nullptr) return nullptr;  // more than one: none is the main window for sure
+    found = widget;
+  }
+  return found;
+}
+
+// Presses the dialog's Print button, so the dialog makes its own checks
+// (a file that cannot be written, one that would be replaced) as for a
+// person; a dialog without one is accepted.
+void PressPrint(QPrintDialog& dialog) {
+  for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>()) {
+    for (QAbstractButton* button : box->buttons()) {
+      if (box->buttonRole(button) == QDialogButtonBox::AcceptRole && button->isEnabled()) {
+        button->click();
+        return;
+      }
+    }
+  }
+  dialog.accept();
+}
+
+bool Hidden(const QString& path) {
+  for (const QString& part : QDir::cleanPath(path).split('/', Qt::SkipEmptyParts)) {
+    if (part.startsWith('.')) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -67,6 +198,48 @@ char16_t CodePage1252ToUnicode(unsigned char byte) {
   return byte;  // ASCII, and 0xA0 to 0xFF as in Latin-1
 }
 
+QString DefaultPdfFolder() {
+  const QString candidates[] = {qEnvironmentVariable("XDG_DOCUMENTS_DIR"),
+                                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
+  for (const QString& folder : candidates) {
+    if (!folder.isEmpty() && QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir() && !Hidden(folder)) {
+      return QDir::cleanPath(folder);
+    }
+  }
+  return QDir::homePath();
+}
+
+QString DefaultPdfPath(uint32_t flags) {
+  const Document* document = DocumentFor(flags);
+  return QDir(DefaultPdfFolder()).filePath(document != nullptr ? document->pdfName : "Mixora.pdf");
+}
+
+// The largest size at which the document fits the printable area; the
+// smallest tried when none does. The room grows with the size, so the sizes
+// that fit are all those below some size.
+PrinterFont ChoosePrinterFont(const QPrinter& printer, uint32_t flags) {
+  const Document* document = DocumentFor(flags);
+  Room (*room)(int, int) = document != nullptr ? document->room : AnyRoom;
+  const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+  const auto fits = [&](const PrinterFont& font) {
+    const Room need = room(font.width, font.height);
+    return font.height <= kLargestHeight && need.width <= area.width() && need.height <= area.height();
+  };
+  PrinterFont best = Measure(printer, kSmallestPixelSize);
+  int low = kSmallestPixelSize + 1, high = kLargestPixelSize;
+  while (low <= high) {
+    const int middle = low + (high - low) / 2;
+    const PrinterFont font = Measure(printer, middle);
+    if (fits(font)) {
+      best = font;
+      low = middle + 1;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return best;
+}
+
 // One print job on a QPrinter. Pages: the port's NEWFRAME ends a page, but a
 // QPainter always has a page open, so the next page is begun only when
 // something is drawn on it or it is ended itself; ENDDOC right after the last
@@ -74,31 +247,27 @@ char16_t CodePage1252ToUnicode(unsigned char byte) {
 // every later call do nothing.
 class QtPrinter::Device final : public PrinterDevice {
  public:
-  explicit Device(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+  Device(std::unique_ptr<QPrinter> printer, uint32_t flags)
+      : printer_(std::move(printer)), metrics_(ChoosePrinterFont(*printer_, flags)),
+        font_(FixedPitchFont(metrics_.pixelSize)) {}
 
   ~Device() override {
     if (painter_.isActive()) painter_.end();
   }
 
-  PrinterTextMetrics GetTextMetrics() override {
-    const QFontMetrics metrics = painter_.isActive() ? painter_.fontMetrics() : QFontMetrics(QFont(), printer_.get());
-    return PrinterTextMetrics{Clamp16(metrics.height()), Clamp16(metrics.averageCharWidth())};
-  }
+  PrinterTextMetrics GetTextMetrics() override { return PrinterTextMetrics{metrics_.height, metrics_.width}; }
 
   void StartDoc(const char* documentName) override {
     if (started_) return;
     started_ = true;
     if (documentName != nullptr) {
-      printer_->setDocName(From1252(documentName, static_cast<int>(strnlen(documentName, 256))));
+      const auto length = static_cast<int>(strnlen(documentName, 256));
+      QString name;
+      for (int i = 0; i < length; ++i) name.append(QChar(CodePage1252ToUnicode(static_cast<unsigned char>(documentName[i]))));
+      printer_->setDocName(name);
     }
     if (!painter_.begin(printer_.get())) return;
-    // Each byte prints as its own character, as on the screen: no
-    // ligatures (an "fl" in a scrambled word stays two letters) and no
-    // kerning.
-    QFont font = painter_.font();
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    painter_.setFont(font);
-    ascent_ = painter_.fontMetrics().ascent();
+    painter_.setFont(font_);
   }
 
   void NewFrame() override {
@@ -112,10 +281,17 @@ class QtPrinter::Device final : public PrinterDevice {
     if (painter_.isActive()) painter_.end();
   }
 
+  // The text's top stands at y; each character in its own cell of W units,
+  // so that a text laid out by counting W per character lines up exactly
+  // (the font's own advance is a fraction of a unit off W).
   void TextOut(int16_t x, int16_t y, const char* text, int length) override {
-    if (!BeginDrawing()) return;
-    // The text's top stands at y; the painter places its baseline.
-    painter_.drawText(QPoint(x, y + ascent_), From1252(text, length));
+    if (text == nullptr || length <= 0 || !BeginDrawing()) return;
+    const int baseline = y + metrics_.ascent;
+    for (int i = 0; i < length; ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte == ' ') continue;
+      painter_.drawText(QPoint(x + i * metrics_.width, baseline), QString(QChar(CodePage1252ToUnicode(byte))));
+    }
   }
 
   // The default pen is black and one unit wide, the default brush solid
@@ -140,16 +316,18 @@ class QtPrinter::Device final : public PrinterDevice {
   }
 
   std::unique_ptr<QPrinter> printer_;
+  const PrinterFont metrics_;
+  const QFont font_;
   QPainter painter_;
   bool started_ = false;
   bool pageEnded_ = false;
-  int ascent_ = 0;
 };
 
-QtPrinter::Options QtPrinter::ToPdf(const QString& path) {
+QtPrinter::Options QtPrinter::ToPdf(const QString& path, const QPageSize& pageSize) {
   Options options;
   options.answer = Answer::Skip;
   options.pdfPath = path;
+  options.pageSize = pageSize;
   return options;
 }
 
@@ -172,19 +350,24 @@ void QtPrinter::SetOwner(QWidget* owner) { options_.owner = owner; }
 PrinterDevice* QtPrinter::PrintDlg(uint32_t flags) {
   device_.reset();  // a device never deleted ends with the next dialog
 
-  std::unique_ptr<QPrinter> printer = NewPrinter();
+  std::unique_ptr<QPrinter> printer = NewPrinter(options_.pageSize);
   if (options_.answer == Answer::Skip) {
     if (options_.pdfPath.isEmpty()) return nullptr;
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(options_.pdfPath);
   } else {
-    const QAbstractPrintDialog::PrintDialogOptions offered = DialogOptions(flags);
-    if (!options_.pdfPath.isEmpty() && offered.testFlag(QAbstractPrintDialog::PrintToFile)) {
+    const QString pdf = options_.pdfPath.isEmpty() ? DefaultPdfPath(flags) : options_.pdfPath;
+    // With no print queue the PDF writer is the printer: the dialog starts on it.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
       printer->setOutputFormat(QPrinter::PdfFormat);
-      printer->setOutputFileName(options_.pdfPath);
+      printer->setOutputFileName(pdf);
     }
-    QPrintDialog dialog(printer.get(), options_.owner != nullptr ? options_.owner : QApplication::activeWindow());
-    dialog.setOptions(offered);
+    QPrintDialog dialog(printer.get(), DialogParent(options_.owner));
+    dialog.setOptions(DialogOptions(flags));
+    // The file field holds the whole file name before the dialog opens (Qt
+    // itself fills in a file name on some platforms only, elsewhere just a
+    // folder, which cannot be printed to).
+    if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) field->setText(pdf);
     if (options_.whileShown) {
       QTimer::singleShot(0, &dialog, [this, &dialog] { options_.whileShown(dialog); });
     }
@@ -192,7 +375,7 @@ PrinterDevice* QtPrinter::PrintDlg(uint32_t flags) {
       const bool accept = options_.answer == Answer::Accept;
       QTimer::singleShot(std::max(0, options_.answerDelayMs), &dialog, [&dialog, accept] {
         if (accept) {
-          dialog.accept();
+          PressPrint(dialog);
         } else {
           dialog.reject();
         }
@@ -201,11 +384,11 @@ PrinterDevice* QtPrinter::PrintDlg(uint32_t flags) {
     if (dialog.exec() != QDialog::Accepted) return nullptr;
     // Choosing another printer may bring that printer's own resolution.
     printer->setResolution(kResolution);
-    // Confirmed with nothing to print on: no printer is installed and the
-    // dialog offered no file.
+    // Confirmed with nothing to print on.
     if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()) return nullptr;
   }
-  device_ = std::make_unique<Device>(std::move(printer));
+  KeepMargins(*printer);
+  device_ = std::make_unique<Device>(std::move(printer), flags);
   return device_.get();
 }
 

@@ -1,6 +1,8 @@
 #include "PdfPages.h"
 
 #include <QFile>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -38,6 +40,7 @@ Origin PrintableOrigin() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setResolution(static_cast<int>(kDotsPerInch));
   printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
   const QRectF area = printer.pageRect(QPrinter::DevicePixel);
   return Origin{area.left(), area.top()};
 }
@@ -50,17 +53,18 @@ PdfPages::PdfPages(const QString& pdf) {
   title_ = Unescape(kTitle.match(html).captured(1)).toStdString();
   const Origin origin = PrintableOrigin();
   static const QRegularExpression kTag(
-      R"re(<page\b|<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+      R"re(<page width="([-0-9.]+)" height="([-0-9.]+)"|<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
   for (auto match = kTag.globalMatch(html); match.hasNext();) {
     const QRegularExpressionMatch m = match.next();
     if (m.captured(0).startsWith("<page")) {
       ++pages_;
+      sizes_.push_back(PageSize{ToDevice(m.captured(1).toDouble()), ToDevice(m.captured(2).toDouble())});
       continue;
     }
-    words_.push_back(PdfWord{pages_, ToDevice(m.captured(1).toDouble()) - origin.x,
-                             ToDevice(m.captured(2).toDouble()) - origin.y,
-                             ToDevice(m.captured(3).toDouble()) - origin.x,
-                             ToDevice(m.captured(4).toDouble()) - origin.y, Unescape(m.captured(5)).toStdString()});
+    words_.push_back(PdfWord{pages_, ToDevice(m.captured(3).toDouble()) - origin.x,
+                             ToDevice(m.captured(4).toDouble()) - origin.y,
+                             ToDevice(m.captured(5).toDouble()) - origin.x,
+                             ToDevice(m.captured(6).toDouble()) - origin.y, Unescape(m.captured(7)).toStdString()});
   }
   ok_ = true;
 }

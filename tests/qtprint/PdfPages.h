@@ -22,12 +22,17 @@ struct PdfWord {
 // Whether the poppler tool is on the PATH.
 bool HaveTool(const char* name);
 
-// The printable area's top left on the page, in device units, of a PDF
-// printer at 300 dpi with the default page.
+// The printable area's top left on the page, in device units: the printer
+// keeps margins of 10 mm.
 struct Origin {
   double x, y;
 };
 Origin PrintableOrigin();
+
+// A page's size, device units.
+struct PageSize {
+  double width, height;
+};
 
 class PdfPages {
  public:
@@ -35,6 +40,8 @@ class PdfPages {
   explicit PdfPages(const QString& pdf);
   bool ok() const { return ok_; }
   int pages() const { return pages_; }
+  // The size of `page` (from 1).
+  PageSize Size(int page) const { return sizes_.at(static_cast<size_t>(page - 1)); }
   // The document's title, which is its job name.
   const std::string& title() const { return title_; }
   const std::vector<PdfWord>& words() const { return words_; }
@@ -47,6 +54,7 @@ class PdfPages {
   int pages_ = 0;
   std::string title_;
   std::vector<PdfWord> words_;
+  std::vector<PageSize> sizes_;
 };
 
 // A page rendered at 300 dpi in grey levels (0 black, 255 white); pixels

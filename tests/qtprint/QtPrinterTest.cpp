@@ -4,16 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractPrintDialog>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFont>
-#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPageSize>
 #include <QPrintDialog>
-#include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +37,8 @@ namespace {
 
 // About one point: less than a tenth of a line.
 constexpr double kTolerance = 4.0;
+// Half a point, in device units.
+constexpr double kHalfPoint = 0.5 * kDotsPerInch / 72.0;
 
 // Forwards to a real printer and keeps what the commands asked of its
 // device, each drawing with the page it went to.
@@ -112,24 +124,18 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-// The width of `blanks` blanks in the printer's default font, device units.
-double BlankWidth(int blanks) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setResolution(300);
-  return QFontMetricsF(QFont(), &printer).horizontalAdvance(QString(blanks, ' '));
-}
-
 // Every text drawn stands in the PDF where it was drawn: its words, left to
 // right, on the page it went to, in a row whose top is at its y, the first
-// word at its x (after the text's leading blanks).
-void ExpectTextsWhereDrawn(const PdfPages& pdf, const std::vector<RecordingPrinter::Text>& texts) {
-  for (const RecordingPrinter::Text& t : texts) {
+// word at its x after the text's leading blanks, each character W wide.
+void ExpectTextsWhereDrawn(const PdfPages& pdf, const RecordingPrinter& printer) {
+  const int W = printer.metrics.tmAveCharWidth;
+  for (const RecordingPrinter::Text& t : printer.texts) {
     const std::string text = Utf8(t.bytes);
     const std::vector<std::string> words = Words(text);
     if (words.empty()) continue;
     SCOPED_TRACE("\"" + text + "\" at " + std::to_string(t.x) + "," + std::to_string(t.y) + " on page " +
                  std::to_string(t.page));
-    const double x = t.x + BlankWidth(static_cast<int>(text.find_first_not_of(' ')));
+    const double x = t.x + W * static_cast<double>(t.bytes.find_first_not_of(' '));
     const std::vector<PdfWord> row = pdf.Row(t.page, t.y, kTolerance);
     size_t first = 0;
     while (first < row.size() && std::fabs(row[first].x - x) > kTolerance) ++first;
@@ -197,19 +203,13 @@ TEST_F(QtPrintTest, TheResultsReportStandsWhereTheCommandPutItOnTwoPages) {
 
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(printer.documentName, "Mixora1");
-  // The default font at 300 dpi, as the painter has it.
-  QPrinter reference(QPrinter::HighResolution);
-  reference.setResolution(300);
-  const QFontMetrics metrics(QFont(), &reference);
-  EXPECT_EQ(printer.metrics.tmHeight, metrics.height());
-  EXPECT_EQ(printer.metrics.tmAveCharWidth, metrics.averageCharWidth());
 
   const PdfPages pdf(path);
   ASSERT_TRUE(pdf.ok());
   EXPECT_EQ(pdf.title(), "Mixora1");
   EXPECT_EQ(pdf.pages(), 2);
   ASSERT_EQ(printer.texts.size(), 73u);  // two headers, 71 lines
-  ExpectTextsWhereDrawn(pdf, printer.texts);
+  ExpectTextsWhereDrawn(pdf, printer);
 
   // Spot checks in the device's own terms: line 36 heads the second column
   // at 50 W, line 71 the first column of page 2, below its header.
@@ -217,7 +217,7 @@ TEST_F(QtPrintTest, TheResultsReportStandsWhereTheCommandPutItOnTwoPages) {
   const std::vector<PdfWord> top = pdf.Row(1, 200, kTolerance);
   ASSERT_EQ(top.size(), 10u);
   EXPECT_EQ(top[5].text, "36");
-  EXPECT_NEAR(top[5].x, 50 * W + BlankWidth(3), kTolerance);
+  EXPECT_NEAR(top[5].x, 50 * W + 3 * W, kTolerance);
   const std::vector<PdfWord> header2 = pdf.Row(2, 200 - 2 * H, kTolerance);
   ASSERT_FALSE(header2.empty());
   EXPECT_EQ(header2.front().text, "Right:");
@@ -319,7 +319,7 @@ TEST_F(QtPrintTest, ExerciseSheetsStandWhereTheCommandPutThem) {
     ASSERT_EQ(printer.texts.size(), c.math ? 101u : 51u);
     EXPECT_EQ(printer.texts[0].bytes, c.math ? "12-21-1998                   Intermediate Math Exercises"
                                              : "12-21-1998                   Advanced Word Mixora Exercises");
-    ExpectTextsWhereDrawn(pdf, printer.texts);
+    ExpectTextsWhereDrawn(pdf, printer);
     // Nothing else is printed.
     size_t drawnWords = 0;
     for (const RecordingPrinter::Text& t : printer.texts) drawnWords += Words(Utf8(t.bytes)).size();
@@ -446,30 +446,7 @@ TEST_F(QtPrintTest, TheDialogAcceptedByItselfPrintsToTheFileItStartedOn) {
   EXPECT_EQ(pdf.title(), "Mixora1");
   EXPECT_EQ(pdf.pages(), 1);
   ASSERT_EQ(printer.texts.size(), 6u);
-  ExpectTextsWhereDrawn(pdf, printer.texts);
-}
-
-TEST_F(QtPrintTest, TheExerciseDialogOffersNoFile) {
-  if (!NoPrinterInstalled()) GTEST_SKIP() << "a print queue is installed: the sheet would go to it";
-  SetMath(true);
-  Select(Level::Easy);
-  const std::string before = Question();
-  const QString path = Output("dialog-sheet.pdf");
-  QtPrinter::Options options = QtPrinter::AutoAnswer(true, 50, path);
-  QStringList choices{"not looked at"};
-  options.whileShown = [&](QPrintDialog& dialog) {
-    choices.clear();
-    for (const QComboBox* box : dialog.findChildren<QComboBox*>()) {
-      for (int i = 0; i < box->count(); ++i) choices << box->itemText(i);
-    }
-  };
-  QtPrinter printer(options);
-  PrintExercises(game, printer, date);
-  EXPECT_FALSE(choices.contains("not looked at"));
-  for (const QString& choice : choices) EXPECT_FALSE(choice.contains("PDF")) << choice.toStdString();
-  // Confirmed with no printer to choose: no device, so no sheet is drawn.
-  EXPECT_EQ(Question(), before);
-  EXPECT_FALSE(QFile::exists(path));
+  ExpectTextsWhereDrawn(pdf, printer);
 }
 
 TEST_F(QtPrintTest, TheDialogCancelledByItselfPrintsNothing) {
@@ -484,6 +461,346 @@ TEST_F(QtPrintTest, TheDialogCancelledByItselfPrintsNothing) {
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_EQ(Question(), before);
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// ---- The printer's fixed-pitch font, sized from the paper --------------------
+
+const char* PaperName(QPageSize::PageSizeId paper) { return paper == QPageSize::A4 ? "A4" : "Letter"; }
+
+// The printable area of a page: inside margins of 10 mm.
+PageSize Printable(const PdfPages& pdf, int page) {
+  const PageSize size = pdf.Size(page);
+  const Origin origin = PrintableOrigin();
+  return PageSize{size.width - 2 * origin.x, size.height - 2 * origin.y};
+}
+
+// The words of the PDF that stand in the cells of the text drawn at `t`.
+std::vector<PdfWord> WordsOf(const PdfPages& pdf, const RecordingPrinter::Text& t, int W) {
+  std::vector<PdfWord> found;
+  for (const PdfWord& w : pdf.Row(t.page, t.y, kTolerance)) {
+    if (w.x > t.x - kTolerance && w.x < t.x + W * static_cast<double>(t.bytes.size())) found.push_back(w);
+  }
+  return found;
+}
+
+// Every word of the PDF lies inside the printable area of its page.
+void ExpectAllOnThePage(const PdfPages& pdf) {
+  for (const PdfWord& w : pdf.words()) {
+    const PageSize area = Printable(pdf, w.page);
+    EXPECT_TRUE(w.x >= -kHalfPoint && w.y >= -kHalfPoint && w.right <= area.width + kHalfPoint &&
+                w.bottom <= area.height + kHalfPoint)
+        << "\"" << w.text << "\" at " << w.x << "," << w.y << " to " << w.right << "," << w.bottom << " on a "
+        << area.width << " by " << area.height << " area";
+  }
+}
+
+// In every cell of the sheet the units digits of the two numbers stand one
+// above the other, and the rule spans both numbers.
+TEST_F(QtPrintTest, TheColumnSumsLineUpUnderTheirRules) {
+  SKIP_WITHOUT_POPPLER();
+  for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
+    for (Level level : {Level::Beginner, Level::Easy, Level::Medium, Level::Difficult}) {
+      SCOPED_TRACE(std::string(PaperName(paper)) + " level " + std::to_string(static_cast<int>(level)));
+      SetMath(true);
+      Select(level);
+      for (Toggle op : {Toggle::Add, Toggle::Subtract, Toggle::Multiply, Toggle::Divide}) Tick(op, true);
+      const QString path = Output("columns.pdf");
+      QtPrinter qt(QtPrinter::ToPdf(path, QPageSize(paper)));
+      RecordingPrinter printer(qt);
+      PrintExercises(game, printer, date);
+      const PdfPages pdf(path);
+      ASSERT_TRUE(pdf.ok());
+      ASSERT_EQ(printer.texts.size(), 101u);
+      ASSERT_EQ(printer.boxes.size(), 50u);
+      const int W = printer.metrics.tmAveCharWidth;
+      double worst = 0;
+      for (size_t k = 0; k < 50; ++k) {
+        const RecordingPrinter::Text& first = printer.texts[1 + 2 * k];
+        const RecordingPrinter::Text& second = printer.texts[2 + 2 * k];
+        const RecordingPrinter::Box& rule = printer.boxes[k];
+        SCOPED_TRACE("cell " + std::to_string(k) + ": " + Utf8(first.bytes) + " / " + Utf8(second.bytes));
+        const std::vector<PdfWord> top = WordsOf(pdf, first, W), bottom = WordsOf(pdf, second, W);
+        ASSERT_EQ(top.size(), 1u);     // the first number
+        ASSERT_EQ(bottom.size(), 2u);  // the sign, the second number
+        EXPECT_EQ(top[0].text, Utf8(first.bytes));
+        const double shift = std::fabs(top[0].right - bottom[1].right);
+        worst = std::max(worst, shift);
+        EXPECT_LE(shift, kHalfPoint);
+        EXPECT_LE(rule.left, std::min(top[0].x, bottom[1].x) + kHalfPoint);
+        EXPECT_GE(rule.right, std::max(top[0].right, bottom[1].right) - kHalfPoint);
+      }
+      std::printf("[ measured ] %s level %d: W %d, units digits at most %.3f pt apart\n", PaperName(paper),
+                  static_cast<int>(level), W, worst * 72.0 / kDotsPerInch);
+    }
+  }
+}
+
+// Sets the desktop's font for one scope.
+class DesktopFont {
+ public:
+  explicit DesktopFont(int points) : old_(QApplication::font()) {
+    QFont font = old_;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+  }
+  ~DesktopFont() { QApplication::setFont(old_); }
+
+ private:
+  QFont old_;
+};
+
+// The printer's font is the largest that the paper holds, whatever the
+// desktop's: the report's 70 lines and its header within the margins and
+// filling the page's width or height, the sheet's grid across three
+// quarters of the width or more.
+TEST_F(QtPrintTest, TheFontIsTheLargestThePaperHoldsWhateverTheDesktopsFont) {
+  SKIP_WITHOUT_POPPLER();
+  dir.Write(kJournalFileName, Journal(70));
+  // The widest tallies make the widest header.
+  s.rightCount = -32768;
+  s.wrongCount = -32768;
+  s.skipCount = -32768;
+  for (Toggle op : {Toggle::Add, Toggle::Subtract, Toggle::Multiply, Toggle::Divide}) Tick(op, true);
+  for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
+    std::optional<PrinterTextMetrics> reportFont, sheetFont;
+    for (int points : {6, 28}) {
+      const std::string name = std::string(PaperName(paper)) + "-" + std::to_string(points) + "pt";
+      SCOPED_TRACE(name);
+      DesktopFont desktop(points);
+      {
+        const QString path = Output(("report-" + name + ".pdf").c_str());
+        QtPrinter qt(QtPrinter::ToPdf(path, QPageSize(paper)));
+        RecordingPrinter printer(qt);
+        PrintResults(game, printer, date, messages);
+        const PdfPages pdf(path);
+        ASSERT_TRUE(pdf.ok());
+        EXPECT_EQ(pdf.pages(), 1);
+        ASSERT_EQ(printer.texts.size(), 71u);
+        ExpectTextsWhereDrawn(pdf, printer);
+        ExpectAllOnThePage(pdf);
+        const int H = printer.metrics.tmHeight;
+        const std::vector<PdfWord> header = pdf.Row(1, 200 - 2 * H, kTolerance);
+        ASSERT_FALSE(header.empty());
+        EXPECT_EQ(header.back().text, "1");  // the page number, on the page
+        double right = 0, bottom = 0;
+        for (const PdfWord& w : pdf.words()) {
+          right = std::max(right, w.right);
+          bottom = std::max(bottom, w.bottom);
+        }
+        // The room the report keeps for its widest lines (92 characters:
+        // the longest header, or a line of 42 characters in the second
+        // column) or for its 35 rows takes nine tenths of the area or more:
+        // a larger font would not fit.
+        const PageSize area = Printable(pdf, 1);
+        const int W = printer.metrics.tmAveCharWidth;
+        EXPECT_GE(std::max(92 * W / area.width, (200 + (34 * H * 6) / 5 + H) / area.height), 0.9);
+        if (reportFont) {
+          EXPECT_EQ(printer.metrics.tmHeight, reportFont->tmHeight);
+          EXPECT_EQ(printer.metrics.tmAveCharWidth, reportFont->tmAveCharWidth);
+        }
+        reportFont = printer.metrics;
+        std::printf("[ measured ] report %s: H %d W %d, text to %.0f%% of the width, %.0f%% of the height\n",
+                    name.c_str(), H, W, 100 * right / area.width,
+                    100 * bottom / area.height);
+      }
+      for (bool math : {true, false}) {
+        SetMath(math);
+        Select(Level::Difficult);
+        const QString path = Output(((math ? "math-" : "words-") + name + ".pdf").c_str());
+        QtPrinter qt(QtPrinter::ToPdf(path, QPageSize(paper)));
+        RecordingPrinter printer(qt);
+        PrintExercises(game, printer, date);
+        const PdfPages pdf(path);
+        ASSERT_TRUE(pdf.ok());
+        EXPECT_EQ(pdf.pages(), 1);
+        ExpectTextsWhereDrawn(pdf, printer);
+        ExpectAllOnThePage(pdf);
+        if (sheetFont) {
+          EXPECT_EQ(printer.metrics.tmHeight, sheetFont->tmHeight);
+          EXPECT_EQ(printer.metrics.tmAveCharWidth, sheetFont->tmAveCharWidth);
+        }
+        sheetFont = printer.metrics;
+        if (math) {
+          ASSERT_EQ(printer.boxes.size(), 50u);
+          int gridRight = 0;
+          for (const RecordingPrinter::Box& b : printer.boxes) gridRight = std::max<int>(gridRight, b.right);
+          const PageSize area = Printable(pdf, 1);
+          EXPECT_GE(gridRight, 0.75 * area.width);
+          EXPECT_LE(200 + 40 * printer.metrics.tmHeight, area.height);
+          std::printf("[ measured ] sheet %s: H %d W %d, grid %.0f%% of the width\n", name.c_str(),
+                      printer.metrics.tmHeight, printer.metrics.tmAveCharWidth, 100 * gridRight / area.width);
+        }
+      }
+    }
+  }
+}
+
+// ---- The dialog -----------------------------------------------------------------
+
+
+// Sets (or, with nullopt, unsets) an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<QString>& value) : name_(name) {
+    if (qEnvironmentVariableIsSet(name)) old_ = qEnvironmentVariable(name);
+    Set(value);
+  }
+  ~ScopedEnv() { Set(old_); }
+  void Set(const std::optional<QString>& value) const {
+    if (value) {
+      qputenv(name_, value->toUtf8());
+    } else {
+      qunsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<QString> old_;
+};
+
+TEST_F(QtPrintTest, ThePdfGoesToTheDocumentsFolderElseHome) {
+  const QString home = QString::fromStdString(dir.path()) + "/home";
+  for (const char* folder : {"Docs", "Papers", ".hidden/Docs", ".config"}) QDir().mkpath(home + "/" + folder);
+  struct Case {
+    std::optional<QString> documents;  // XDG_DOCUMENTS_DIR
+    const char* userDirs;              // the user's folder settings, or none
+    QString want;
+  };
+  const Case cases[] = {
+      {home + "/Docs", nullptr, home + "/Docs"},
+      {home + "/Docs/", nullptr, home + "/Docs"},
+      {home + "/.hidden/Docs", nullptr, home},
+      {home + "/missing", nullptr, home},
+      {"Docs", nullptr, home},
+      {std::nullopt, "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", home + "/Papers"},
+      {std::nullopt, "XDG_DOCUMENTS_DIR=\"$HOME/.hidden/Docs\"\n", home},
+      {std::nullopt, nullptr, home},
+  };
+  ScopedEnv homeEnv("HOME", home);
+  ScopedEnv configEnv("XDG_CONFIG_HOME", home + "/.config");
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.documents.value_or("-") + " " + (c.userDirs != nullptr ? c.userDirs : "-")).toStdString());
+    ScopedEnv documents("XDG_DOCUMENTS_DIR", c.documents);
+    QFile::remove(home + "/.config/user-dirs.dirs");
+    if (c.userDirs != nullptr) {
+      QFile file(home + "/.config/user-dirs.dirs");
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.userDirs);
+    }
+    EXPECT_EQ(DefaultPdfFolder(), c.want);
+    EXPECT_EQ(DefaultPdfPath(kResultsDialogFlags), c.want + "/Mixora Responses.pdf");
+    EXPECT_EQ(DefaultPdfPath(kExercisesDialogFlags), c.want + "/Mixora Exercises.pdf");
+  }
+}
+
+// With no print queue, both commands print a PDF through the dialog: it
+// offers the PDF writer, starts on it with the whole file name in the
+// documents folder, and stands above the game's window as its child.
+TEST_F(QtPrintTest, WithNoPrinterBothCommandsPrintAPdfThroughTheDialog) {
+  SKIP_WITHOUT_POPPLER();
+  if (!NoPrinterInstalled()) GTEST_SKIP() << "a print queue is installed: the dialog starts on it";
+  const QString home = QString::fromStdString(dir.path()) + "/home", documents = home + "/Documents";
+  QDir().mkpath(documents);
+  ScopedEnv homeEnv("HOME", home);
+  ScopedEnv documentsEnv("XDG_DOCUMENTS_DIR", documents);
+  dir.Write(kJournalFileName, Journal(5));
+  SetMath(true);
+  Select(Level::Easy);
+
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* inside = new QPushButton("a control of the window", &window);
+  layout->addWidget(inside);
+  window.show();
+  struct Case {
+    bool report;
+    const char* file;
+    const char* document;
+  };
+  for (const Case c : {Case{true, "Mixora Responses.pdf", "Mixora1"}, Case{false, "Mixora Exercises.pdf", "Test-Doc"}}) {
+    SCOPED_TRACE(c.file);
+    const QString want = documents + "/" + c.file;
+    QFile::remove(want);
+    QtPrinter::Options options = QtPrinter::AutoAnswer(true, 100);
+    options.owner = inside;  // a control: the dialog belongs to its window
+    QString field = "not looked at", choice;
+    QStringList choices;
+    QWindow* transientParent = nullptr;
+    bool modal = false;
+    options.whileShown = [&](QPrintDialog& dialog) {
+      if (const auto* f = dialog.findChild<QLineEdit*>("filename")) field = f->text();
+      if (const auto* printers = dialog.findChild<QComboBox*>("printers")) {
+        choice = printers->currentText();
+        for (int i = 0; i < printers->count(); ++i) choices << printers->itemText(i);
+      }
+      if (dialog.windowHandle() != nullptr) transientParent = dialog.windowHandle()->transientParent();
+      modal = dialog.isModal();
+    };
+    QtPrinter qt(options);
+    RecordingPrinter printer(qt);
+    if (c.report) {
+      PrintResults(game, printer, date, messages);
+    } else {
+      PrintExercises(game, printer, date);
+    }
+    EXPECT_TRUE(choices.contains("Print to File (PDF)")) << choices.join(", ").toStdString();
+    EXPECT_EQ(choice, "Print to File (PDF)");
+    EXPECT_EQ(field, want);
+    EXPECT_EQ(transientParent, window.windowHandle());
+    EXPECT_TRUE(modal);
+    const PdfPages pdf(want);
+    ASSERT_TRUE(pdf.ok());
+    EXPECT_EQ(pdf.title(), c.document);
+    EXPECT_EQ(pdf.pages(), 1);
+    ExpectTextsWhereDrawn(pdf, printer);
+  }
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+// A file that cannot be written: the dialog says so itself and stays up;
+// cancelled then, the command prints nothing and says nothing.
+TEST_F(QtPrintTest, APdfFileThatCannotBeWrittenGetsTheDialogsOwnMessageAndNothingElse) {
+  if (!NoPrinterInstalled()) GTEST_SKIP() << "a print queue is installed: the dialog starts on it";
+  dir.Write("plain", "a file, so nothing can be made inside it");
+  dir.Write(kJournalFileName, Journal(3));
+  SetMath(true);
+  Select(Level::Easy);
+  const std::string before = Question();
+  const QString base = QString::fromStdString(dir.path());
+  for (const QString& path : {base + "/plain/report.pdf", base}) {
+    SCOPED_TRACE(path.toStdString());
+    for (bool report : {true, false}) {
+      QStringList said;
+      QtPrinter::Options options = QtPrinter::AutoAnswer(true, 50, path);
+      options.whileShown = [&](QPrintDialog& dialog) {
+        auto* poll = new QTimer(&dialog);
+        QObject::connect(poll, &QTimer::timeout, &dialog, [&said, &dialog] {
+          for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box != nullptr && box->isVisible()) {
+              said << box->text();
+              box->done(QMessageBox::Ok);
+              return;
+            }
+          }
+          if (!said.isEmpty()) dialog.reject();
+        });
+        poll->start(20);
+      };
+      QtPrinter printer(options);
+      if (report) {
+        PrintResults(game, printer, date, messages);
+      } else {
+        PrintExercises(game, printer, date);
+      }
+      ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+      EXPECT_TRUE(said[0].contains(path)) << said[0].toStdString();
+    }
+  }
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(Question(), before);
+  EXPECT_FALSE(QFile::exists(base + "/plain/report.pdf"));
 }
 
 }  // namespace
