@@ -10,13 +10,15 @@
 namespace mixora::qt {
 
 // A check box that never changes its own state: a click (or the space bar)
-// only reports itself; the program sets the state it wants.
+// only reports itself; the program sets the state it wants. A click
+// anywhere in its rectangle counts, not only on the box and its label.
 class CommandCheckBox : public QCheckBox {
  public:
   explicit CommandCheckBox(QWidget* parent) : QCheckBox(parent) {}
 
  protected:
   void nextCheckState() override {}
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 // Turns A to Z into a to z as they are typed or pasted; accepts anything.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string_view>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace mixora::qt {
 
@@ -36,8 +38,29 @@ void StyleControl(QWidget* view, const char* name) {
     QFont font = view->font();
     font.setBold(true);
     view->setFont(font);
+    // Three lines in three rows of the layout: no room for a wide margin.
+    if (auto* pane = qobject_cast<QPlainTextEdit*>(view)) pane->document()->setDocumentMargin(1);
   }
   view->setPalette(palette);
+}
+
+QStringList WidestTexts(const char* name) {
+  QStringList lines;
+  const std::string_view n(name);
+  if (n == "hwndMathView") {
+    // As the exercises show them: "  %4i", "%s %4i" and eight dashes.
+    const QString signs = QStringLiteral("+-*") + QChar(0x00F7);
+    for (char digit = '0'; digit <= '9'; ++digit) {
+      const QString number(4, QLatin1Char(digit));
+      lines << QStringLiteral("  ") + number;
+      for (QChar sign : signs) lines << QString(sign) + QLatin1Char(' ') + number;
+    }
+    lines << QString(8, QLatin1Char('-'));
+  } else if (n == "hwndWordView") {
+    // The longest scramble: 19 letters.
+    for (char letter = 'a'; letter <= 'z'; ++letter) lines << QString(19, QLatin1Char(letter));
+  }
+  return lines;
 }
 
 }  // namespace mixora::qt

@@ -3,6 +3,7 @@
 // sky-blue background, white panes, and the puzzle itself in bold.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 namespace mixora::qt {
@@ -11,5 +12,10 @@ namespace mixora::qt {
 void StyleMainWindow(QWidget* frame, QWidget* client, QWidget* menuBar);
 // On a control, once its handle name ("hwndWordView") is known.
 void StyleControl(QWidget* control, const char* name);
+// The widest texts a control must always have room for, one line each
+// (the math view's sums with every sign and four-digit numbers, so that its
+// font does not change from one sum to the next); empty when the control's
+// font only has to fit the text it holds.
+QStringList WidestTexts(const char* name);
 
 }  // namespace mixora::qt

@@ -1,9 +1,23 @@
 #include "platform/qt/MainFrame.h"
 
 #include <QCloseEvent>
+#include <QMenuBar>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 
 namespace mixora::qt {
+namespace {
+
+// Window managers that place a new window themselves may do so after the
+// program has moved it: the program's place is put back this many times
+// while the window comes up.
+constexpr int kRecentres = 4;
+constexpr int kRecentreMs = 3000;  // and only while it comes up, not when the user moves it
+constexpr qreal kSmallestZoom = 0.5;
+constexpr qreal kLargestZoom = 8;
+
+}  // namespace
 
 MainFrame::MainFrame() {
   // Made here, after every member is set: a new child already sends events.
@@ -25,6 +39,10 @@ QRect MainFrame::OuterGeometry() const { return frameGeometry(); }
 
 void MainFrame::SetOuterGeometry(const QRect& outer) {
   outerSize_ = outer.size();
+  wantedPos_ = outer.topLeft();
+  recentres_ = kRecentres;
+  placed_.start();
+  if (isMaximized() || isFullScreen()) showNormal();
   move(outer.topLeft());  // a window's position is its frame's
   FitOuterSize();
   // A window manager may add its frame only once the window is mapped.
@@ -35,18 +53,58 @@ void MainFrame::FitOuterSize() {
   const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
   const QSize inner(outerSize_.width() - frame.left() - frame.right(),
                     outerSize_.height() - frame.top() - frame.bottom());
-  resize(inner.expandedTo(QSize(1, 1)));
+  designInner_ = inner.expandedTo(QSize(1, 1));
+  resize(designInner_);
+  Zoom();
+}
+
+QSize MainFrame::designClientSize() const {
+  if (!designInner_.isValid()) return {};
+  const int bar = menuBar() != nullptr ? menuBar()->height() : 0;
+  return {designInner_.width(), std::max(designInner_.height() - bar, 1)};
+}
+
+void MainFrame::Zoom() {
+  if (!designInner_.isValid()) return;
+  const QSize design = designClientSize();
+  const int bar = menuBar() != nullptr ? menuBar()->height() : 0;
+  const qreal zx = static_cast<qreal>(width()) / design.width();
+  const qreal zy = static_cast<qreal>(height() - bar) / design.height();
+  qreal zoom = std::clamp(std::min(zx, zy), kSmallestZoom, kLargestZoom);
+  if (std::abs(zoom - 1) < 0.01) zoom = 1;
+  if (zoom == zoom_) return;
+  zoom_ = zoom;
+  if (onZoom) onZoom(zoom);
+}
+
+void MainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  Zoom();
+}
+
+void MainFrame::Recentre() {
+  if (recentres_ <= 0 || !isVisible() || isMaximized() || isFullScreen()) return;
+  if (placed_.elapsed() > kRecentreMs) {
+    recentres_ = 0;
+    return;
+  }
+  if (frameGeometry().topLeft() == wantedPos_) return;
+  --recentres_;
+  move(wantedPos_);
 }
 
 bool MainFrame::event(QEvent* event) {
   const bool handled = QMainWindow::event(event);
-  if (fitPending_ && (event->type() == QEvent::Move || event->type() == QEvent::Show)) {
+  const QEvent::Type type = event->type();
+  if (fitPending_ && (type == QEvent::Move || type == QEvent::Show)) {
     const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
     if (!frame.isNull()) {
       fitPending_ = false;
       if (frameGeometry().size() != outerSize_) FitOuterSize();
     }
   }
+  if (type == QEvent::Move || type == QEvent::Show || type == QEvent::WindowActivate) Recentre();
+  if (type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress) recentres_ = 0;
   return handled;
 }
 

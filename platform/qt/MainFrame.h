@@ -3,7 +3,9 @@
 // bar asks the program (WM_CLOSE) instead of closing on its own.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QResizeEvent>
 #include <functional>
 
 namespace mixora::qt {
@@ -13,6 +15,12 @@ class MainFrame : public QMainWindow {
   MainFrame();
   QWidget* client() const { return client_; }
   std::function<void()> onCloseRequest;
+  // The content's enlargement when the window is resized or maximised: the
+  // client area against the one the program laid out, keeping proportions.
+  std::function<void(qreal)> onZoom;
+  // The client area's size as the program laid it out (invalid before it
+  // sized the window).
+  QSize designClientSize() const;
   // Moves and sizes the window by its outer rectangle (frame included).
   void SetOuterGeometry(const QRect& outer);
   QRect OuterGeometry() const;
@@ -20,13 +28,21 @@ class MainFrame : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void FitOuterSize();
+  void Zoom();
+  void Recentre();
 
   QWidget* client_ = nullptr;
   QSize outerSize_;
   bool fitPending_ = false;
+  QSize designInner_;
+  QPoint wantedPos_;
+  int recentres_ = 0;
+  QElapsedTimer placed_;
+  qreal zoom_ = 1;
 };
 
 }  // namespace mixora::qt

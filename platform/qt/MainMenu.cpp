@@ -1,12 +1,64 @@
 #include "platform/qt/MainMenu.h"
 
+#include <QEvent>
+#include <algorithm>
+#include <QKeySequence>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QStyleOptionMenuItem>
 
+#include "platform/qt/AcceleratorFilter.h"
 #include "platform/qt/CodePage1252.h"
 #include "resources/Menu.h"
 
 namespace mixora::qt {
+namespace {
+
+constexpr const char* kShortcutText = "mixoraShortcutText";
+
+// A pop-up that draws each item's shortcut text as the menu resource gives
+// it (the item's own text holds no tab, so that its name is only its name).
+class Popup : public QMenu {
+ public:
+  using QMenu::QMenu;
+
+ protected:
+  void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+    QMenu::initStyleOption(option, action);
+    const QString shortcut = action->property(kShortcutText).toString();
+    if (shortcut.isEmpty()) return;
+    const qsizetype tab = option->text.indexOf(QLatin1Char('\t'));
+    option->text = (tab < 0 ? option->text : option->text.left(tab)) + QLatin1Char('\t') + shortcut;
+    // Room for the shortcut column, as Qt keeps for a bound shortcut.
+    option->reservedShortcutWidth = std::max(option->reservedShortcutWidth, fontMetrics().horizontalAdvance(shortcut));
+  }
+};
+
+// The key an item's shortcut names: the accelerator table's own key for
+// its command, else the text (Alt+F4 is the window system's).
+QKeySequence KeyOf(uint16_t command, const QString& text) {
+  for (int i = 0; i < kAcceleratorCount; ++i) {
+    if (kAccelerators[i].command != command) continue;
+    const std::vector<QKeyCombination> keys = KeysOf(kAccelerators[i].virtualKey, kAccelerators[i].control);
+    if (!keys.empty()) return QKeySequence(keys.front());
+  }
+  return QKeySequence::fromString(text, QKeySequence::PortableText);
+}
+
+// The item's shortcut is there to be reported, not to act: the accelerator
+// table owns the keys.
+class SwallowShortcut : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Shortcut) return true;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
 
 MainMenu::MainMenu(QMenuBar* bar, std::function<void(uint16_t)> onCommand) : onCommand_(std::move(onCommand)) {
   QMenu* popup = nullptr;
@@ -14,7 +66,8 @@ MainMenu::MainMenu(QMenuBar* bar, std::function<void(uint16_t)> onCommand) : onC
     const MenuEntry& e = kMenu[i];
     switch (e.kind) {
       case MenuEntry::PopupStart:
-        popup = bar->addMenu(FromCodePage(e.text));
+        popup = new Popup(FromCodePage(e.text), bar);
+        bar->addMenu(popup);
         break;
       case MenuEntry::PopupEnd:
         popup = nullptr;
@@ -30,9 +83,19 @@ MainMenu::MainMenu(QMenuBar* bar, std::function<void(uint16_t)> onCommand) : onC
 }
 
 QAction* MainMenu::AddItem(QWidget* container, const char* text, uint16_t command, bool checked) {
-  // The text after the tab is drawn as the item's shortcut text; no shortcut
-  // is bound to the action.
-  auto* action = new QAction(FromCodePage(text), container);
+  // The text after the tab is drawn as the item's shortcut text, and its key
+  // is the item's key binding for assistive technology; the key itself is
+  // the accelerator table's, never the action's.
+  const QString full = FromCodePage(text);
+  const qsizetype tab = full.indexOf(QLatin1Char('\t'));
+  auto* action = new QAction(tab < 0 ? full : full.left(tab), container);
+  if (tab >= 0) {
+    const QString shortcut = full.mid(tab + 1);
+    action->setProperty(kShortcutText, shortcut);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    action->setShortcut(KeyOf(command, shortcut));
+    action->installEventFilter(new SwallowShortcut(action));
+  }
   action->setCheckable(checked);
   action->setChecked(checked);
   action->setObjectName(QStringLiteral("menu%1").arg(command));

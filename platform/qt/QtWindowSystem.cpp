@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/qt/Accessibility.h"
 #include "platform/qt/AcceleratorFilter.h"
 #include "platform/qt/CodePage1252.h"
 #include "platform/qt/Controls.h"
@@ -20,6 +23,7 @@
 #include "platform/qt/Look.h"
 #include "platform/qt/MainFrame.h"
 #include "platform/qt/MainMenu.h"
+#include "platform/qt/TextFit.h"
 #include "resources/Menu.h"
 
 namespace mixora::qt {
@@ -47,10 +51,22 @@ std::string FoldBytes(std::string text) {
   return text;
 }
 
-QPixmap IconPixmap(const char* name, qreal ratio) {
-  QPixmap pixmap = QPixmap::fromImage(DrawIcon(name, static_cast<int>(kIconSize * ratio + 0.5)));
+QPixmap IconPixmap(const char* name, qreal ratio, qreal zoom = 1) {
+  QPixmap pixmap = QPixmap::fromImage(DrawIcon(name, static_cast<int>(kIconSize * zoom * ratio + 0.5)));
   pixmap.setDevicePixelRatio(ratio);
   return pixmap;
+}
+
+QRect Scaled(const QRect& r, qreal zoom, QPoint offset) {
+  if (zoom == 1) return r.translated(offset);
+  const int left = qRound(r.left() * zoom), top = qRound(r.top() * zoom);
+  const int right = qRound((r.left() + r.width()) * zoom), bottom = qRound((r.top() + r.height()) * zoom);
+  return QRect(left, top, right - left, bottom - top).translated(offset);
+}
+
+// The window's outer size for a font, as the program will ask for it.
+QSize OuterSizeFor(const QFontMetrics& m) {
+  return {82 * std::max(m.averageCharWidth(), 1) + 2, 19 * std::max(m.height(), 1) + 36};
 }
 
 }  // namespace
@@ -109,6 +125,7 @@ Hwnd QtWindowSystem::CreateMainWindow(const char* className, const char* title, 
   frame_ = std::make_unique<MainFrame>();
   frame_->setAttribute(Qt::WA_QuitOnClose, false);
   frame_->onCloseRequest = [this] { CloseRequest(); };
+  frame_->onZoom = [this](qreal zoom) { ApplyZoom(zoom); };
   StyleMainWindow(frame_.get(), frame_->client(), frame_->menuBar());
   if (IsIconName(class_.icon)) frame_->setWindowIcon(IconOf(class_.icon));
   if (class_.menu == kMenuResource) {
@@ -159,6 +176,7 @@ QWidget* QtWindowSystem::MakeWidget(const char* className, const char* text, uin
       *kind = Kind::Pane;
       auto* pane = new TextPane(parent, (style & WS_VSCROLL) != 0);
       pane->setReadOnly((style & ES_READONLY) != 0);
+      if ((style & ES_READONLY) && !(style & WS_VSCROLL)) MarkReadOnlyView(pane);
       if (!(style & WS_BORDER)) pane->setFrameStyle(QFrame::NoFrame);
       QTextOption option = pane->document()->defaultTextOption();
       option.setAlignment(align);
@@ -171,7 +189,10 @@ QWidget* QtWindowSystem::MakeWidget(const char* className, const char* text, uin
     edit->setFrame((style & WS_BORDER) != 0);
     edit->setAlignment(align | Qt::AlignVCenter);
     if (style & ES_LOWERCASE) edit->setValidator(new LowercaseValidator(edit));
-    if (style & ES_READONLY) edit->setFocusPolicy(Qt::ClickFocus);
+    if (style & ES_READONLY) {
+      edit->setFocusPolicy(Qt::ClickFocus);
+      MarkReadOnlyView(edit);
+    }
     return edit;
   }
   if (std::strcmp(className, "BUTTON") == 0) {
@@ -199,13 +220,16 @@ Hwnd QtWindowSystem::CreateChild(const char* className, const char* text, uint32
   if (kind == Kind::CheckBox || kind == Kind::Button) {
     // A click reaches the program as WM_COMMAND with the control's window.
     QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, w,
-                     [this, handle] { Deliver(WM_COMMAND, 0, handle); });
+                     [this, handle] { Arrive(WM_COMMAND, 0, handle, false); });
   }
+  Child& child = children_[handle];
   if (kind == Kind::Icon) {
-    w->setGeometry(x, y, kIconSize, kIconSize);
-    children_[handle].text = text != nullptr ? text : "";
+    child.design = QRect(x, y, kIconSize, kIconSize);
+    child.text = text != nullptr ? text : "";
+    PlaceChild(child);
   } else {
-    w->setGeometry(x, y, std::max<int>(width, 0), std::max<int>(height, 0));
+    child.design = QRect(x, y, std::max<int>(width, 0), std::max<int>(height, 0));
+    PlaceChild(child);
     SetText(handle, text);
   }
   w->setVisible((style & WS_VISIBLE) != 0);
@@ -240,6 +264,7 @@ void QtWindowSystem::UpdateWindow(Hwnd window) {
 
 LRESULT QtWindowSystem::Deliver(uint16_t message, WPARAM wParam, LPARAM lParam) {
   if (main_ == 0 || !class_.procedure) return 0;
+  if (onDeliver) onDeliver(message, wParam);
   const LRESULT result = class_.procedure(main_, message, wParam, lParam);
   NameControls();
   return result;
@@ -250,17 +275,105 @@ void QtWindowSystem::NameControls() {
   for (auto& [handle, child] : children_) {
     if (child.named || child.widget.isNull()) continue;
     if (const char* name = controlName(handle)) {
+      // The handle name stays the object's; a person hears the spoken one.
       child.widget->setObjectName(QString::fromLatin1(name));
-      child.widget->setAccessibleName(QString::fromLatin1(name));
+      const QString spoken = SpokenName(name);
+      child.widget->setAccessibleName(spoken.isEmpty() ? QString::fromLatin1(name) : spoken);
       StyleControl(child.widget, name);
+      child.designFont = child.widget->font();
+      child.widest = WidestTexts(name);
       child.named = true;
+      Fit(child);
     }
   }
 }
 
 void QtWindowSystem::Command(uint16_t command, LPARAM lParam) {
   if (destroyed_) return;
-  Deliver(WM_COMMAND, command, lParam);
+  Arrive(WM_COMMAND, command, lParam, false);
+}
+
+void QtWindowSystem::Arrive(uint16_t message, WPARAM wParam, LPARAM lParam, bool posted) {
+  if (destroyed_) return;
+  if (holding_ > 0 || !held_.empty()) {
+    // Also while held messages wait for their turn: they go first.
+    held_.push_back({message, wParam, lParam, posted});
+    QueueReplay();
+    return;
+  }
+  Deliver(message, wParam, lParam);
+  if (posted && afterPosted) afterPosted(message);
+}
+
+void QtWindowSystem::TimerFired(uint16_t id) {
+  if (destroyed_) return;
+  if (holding_ > 0 || !held_.empty() || !heldTimers_.empty()) {
+    // Fallen due while the program was busy: it fires once, afterwards.
+    if (std::find(heldTimers_.begin(), heldTimers_.end(), id) == heldTimers_.end()) heldTimers_.push_back(id);
+    QueueReplay();
+    return;
+  }
+  Deliver(WM_TIMER, id, 0);
+}
+
+void QtWindowSystem::ReplayHeld() {
+  replayQueued_ = false;
+  while (holding_ == 0 && !destroyed_) {
+    if (!held_.empty()) {
+      const Held h = held_.front();
+      held_.pop_front();
+      Deliver(h.message, h.wParam, h.lParam);
+      if (h.posted && afterPosted) afterPosted(h.message);
+      continue;
+    }
+    if (!heldTimers_.empty()) {
+      const uint16_t id = heldTimers_.front();
+      heldTimers_.erase(heldTimers_.begin());
+      // A timer killed meanwhile does not fire; one still running starts its
+      // next period now.
+      if (!timerActive(id)) continue;
+      timers_[id]->start(periods_[id]);
+      Deliver(WM_TIMER, id, 0);
+      continue;
+    }
+    break;
+  }
+  if (destroyed_) {
+    held_.clear();
+    heldTimers_.clear();
+  }
+}
+
+void QtWindowSystem::WakeUp() {
+  if (QCoreApplication::instance() != nullptr) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+  }
+}
+
+void QtWindowSystem::KeepAlive(const std::function<bool()>& done, std::optional<TimePoint> until) {
+  if (leaving_ || destroyed_) return;
+  ++holding_;
+  QTimer wake;
+  wake.setTimerType(Qt::PreciseTimer);
+  wake.setSingleShot(true);
+  const auto due = [&] { return until && std::chrono::steady_clock::now() >= *until; };
+  if (until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now());
+    wake.start(static_cast<int>(std::clamp<int64_t>(left.count(), 0, 1 << 30)));
+  }
+  // Painting, the window manager's messages and the window's own events go
+  // on; input stays queued in the order it came.
+  while (!leaving_ && !done() && !due()) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+  }
+  --holding_;
+  QueueReplay();
+}
+
+void QtWindowSystem::QueueReplay() {
+  if (holding_ > 0 || replayQueued_ || (held_.empty() && heldTimers_.empty())) return;
+  replayQueued_ = true;
+  QMetaObject::invokeMethod(queue_.get(), [this] { ReplayHeld(); }, Qt::QueuedConnection);
 }
 
 void QtWindowSystem::Accelerator(uint16_t command) {
@@ -271,7 +384,17 @@ void QtWindowSystem::Accelerator(uint16_t command) {
 
 void QtWindowSystem::CloseRequest() {
   if (destroyed_ || main_ == 0) return;
-  Deliver(WM_CLOSE, 0, 0);
+  if (holding_ > 0) {
+    // The user is leaving: the sound stops now, and the program closes as
+    // soon as the step it is in has ended.
+    if (!leaving_) {
+      leaving_ = true;
+      held_.push_back({WM_CLOSE, 0, 0, false});
+      if (onLeaving) onLeaving();
+    }
+    return;
+  }
+  Arrive(WM_CLOSE, 0, 0, false);
 }
 
 void QtWindowSystem::PostMessage(Hwnd window, uint16_t message, WPARAM wParam, LPARAM lParam) {
@@ -279,8 +402,7 @@ void QtWindowSystem::PostMessage(Hwnd window, uint16_t message, WPARAM wParam, L
       queue_.get(),
       [this, window, message, wParam, lParam] {
         if (window != main_ || destroyed_) return;
-        Deliver(message, wParam, lParam);
-        if (afterPosted) afterPosted(message);
+        Arrive(message, wParam, lParam, true);
       },
       Qt::QueuedConnection);
 }
@@ -363,6 +485,12 @@ void QtWindowSystem::SetText(Hwnd window, const char* text) {
   if (c == nullptr) return;
   if ((c->kind == Kind::LineEdit || c->kind == Kind::Pane) && (c->style & ES_LOWERCASE)) value = FoldBytes(value);
   c->text = value;
+  const bool view = c->widget->property("mixoraReadOnlyView").toBool();
+  QString before;
+  if (view) {
+    if (auto* edit = qobject_cast<QLineEdit*>(c->widget.data())) before = edit->text();
+    if (auto* pane = qobject_cast<QPlainTextEdit*>(c->widget.data())) before = pane->toPlainText();
+  }
   switch (c->kind) {
     case Kind::Static:
       static_cast<QLabel*>(c->widget.data())->setText(FromCodePage(value));
@@ -370,7 +498,7 @@ void QtWindowSystem::SetText(Hwnd window, const char* text) {
     case Kind::Icon:
       if (IsIconName(value.c_str())) {
         auto* label = static_cast<QLabel*>(c->widget.data());
-        label->setPixmap(IconPixmap(value.c_str(), label->devicePixelRatioF()));
+        label->setPixmap(IconPixmap(value.c_str(), label->devicePixelRatioF(), zoom_));
       }
       break;
     case Kind::LineEdit: {
@@ -389,6 +517,94 @@ void QtWindowSystem::SetText(Hwnd window, const char* text) {
     case Kind::Button:
       static_cast<QAbstractButton*>(c->widget.data())->setText(FromCodePage(value));
       break;
+  }
+  Fit(*c);
+  // A new puzzle (or score) is read out by a screen reader.
+  if (view && c->named) AnnounceText(c->widget, before);
+}
+
+// ---- Fitting and zooming ----------------------------------------------------------
+
+void QtWindowSystem::Fit(Child& child) {
+  QWidget* w = child.widget;
+  if (w == nullptr) return;
+  QString shown;
+  int stacked = 1;
+  switch (child.kind) {
+    case Kind::CheckBox: shown = static_cast<QAbstractButton*>(w)->text(); break;
+    case Kind::LineEdit: shown = static_cast<QLineEdit*>(w)->text(); break;
+    case Kind::Pane:
+      shown = static_cast<TextPane*>(w)->toPlainText();
+      // A view without a scroll bar shows all its lines at once.
+      if (!(child.style & WS_VSCROLL)) stacked = static_cast<int>(LinesOf(w, shown).size());
+      break;
+    default: return;
+  }
+  QFont base = child.named ? child.designFont : frame_->font();
+  if (zoom_ != 1) base.setPointSizeF(base.pointSizeF() * zoom_);
+  const QRectF room = TextRoom(w);
+  QFont font = base;
+  if (!child.widest.isEmpty()) font = FittingFont(base, child.widest, room, false);
+  // The widest texts' lines stand one under the other as the shown ones do.
+  QStringList lines = LinesOf(w, shown);
+  if (stacked > 1) {
+    font = FittingFont(font, lines, room, true);
+  } else {
+    font = FittingFont(font, lines, room, false);
+  }
+  if (font != w->font()) w->setFont(font);
+}
+
+void QtWindowSystem::PlaceChild(Child& child) {
+  QWidget* w = child.widget;
+  if (w == nullptr) return;
+  const QSize client = frame_->client()->size();
+  const QSize design = frame_->designClientSize();
+  QPoint offset;
+  if (zoom_ != 1 && design.isValid()) {
+    offset = QPoint((client.width() - qRound(design.width() * zoom_)) / 2,
+                    (client.height() - qRound(design.height() * zoom_)) / 2);
+  }
+  w->setGeometry(Scaled(child.design, zoom_, offset));
+  if (child.kind == Kind::Icon && IsIconName(child.text.c_str())) {
+    auto* label = static_cast<QLabel*>(w);
+    label->setPixmap(IconPixmap(child.text.c_str(), label->devicePixelRatioF(), zoom_));
+  }
+}
+
+void QtWindowSystem::ApplyZoom(qreal zoom) {
+  if (destroyed_) return;
+  zoom_ = zoom;
+  for (auto& [handle, child] : children_) {
+    PlaceChild(child);
+    Fit(child);
+  }
+}
+
+void QtWindowSystem::ReduceFontToFitScreen() {
+  // A large desktop font on a small screen: the window font is made smaller
+  // until the whole window fits the screen's free area.
+  QScreen* screen = frame_->screen() != nullptr ? frame_->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QSize room = screen->availableGeometry().size();
+  QFont font = frame_->font();
+  qreal points = font.pointSizeF();
+  if (points <= 0) return;
+  bool changed = false;
+  while (points > 6) {
+    const QSize outer = OuterSizeFor(QFontMetrics(font));
+    if (outer.width() <= room.width() && outer.height() <= room.height()) break;
+    points -= 0.5;
+    font.setPointSizeF(points);
+    changed = true;
+  }
+  if (!changed) return;
+  frame_->setFont(font);
+  // The menu bar, too, where its own font is larger.
+  QFont bar = frame_->menuBar()->font();
+  if (bar.pointSizeF() > points) {
+    bar.setPointSizeF(points);
+    frame_->menuBar()->setFont(bar);
   }
 }
 
@@ -415,10 +631,9 @@ uint16_t QtWindowSystem::SetTimer(Hwnd window, uint16_t id, uint16_t millisecond
   if (timer == nullptr) {
     timer = new QTimer();
     timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer, &QTimer::timeout, queue_.get(), [this, id] {
-      if (!destroyed_) Deliver(WM_TIMER, id, 0);
-    });
+    QObject::connect(timer, &QTimer::timeout, queue_.get(), [this, id] { TimerFired(id); });
   }
+  periods_[id] = std::max<int>(milliseconds, 10);
   // Periodic until killed; starting a running timer starts its period afresh.
   // The shortest period is 10 ms, so that no timer can keep the loop busy.
   timer->start(std::max<int>(milliseconds, 10));
@@ -433,6 +648,8 @@ bool QtWindowSystem::timerActive(uint16_t id) const {
 void QtWindowSystem::KillTimer(Hwnd, uint16_t id) {
   auto it = timers_.find(id);
   if (it != timers_.end()) it->second->stop();
+  // A tick that waited for its turn goes with it.
+  heldTimers_.erase(std::remove(heldTimers_.begin(), heldTimers_.end(), id), heldTimers_.end());
 }
 
 // ---- Cursor, focus, boxes -------------------------------------------------------------
@@ -458,7 +675,9 @@ void QtWindowSystem::SetFocus(Hwnd window) {
 }
 
 int QtWindowSystem::MessageBox(Hwnd owner, const char* text, const char* caption, uint16_t) {
-  QWidget* parent = owner != 0 && owner == main_ && !destroyed_ ? frame_.get() : nullptr;
+  // Always over the game: a child of its window, so that a compositor puts it there.
+  QWidget* parent = frame_.get();
+  Q_UNUSED(owner);
   QMessageBox box(QMessageBox::NoIcon, FromCodePage(caption != nullptr ? caption : ""),
                   FromCodePageLines(text != nullptr ? text : ""), QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
@@ -475,6 +694,7 @@ int QtWindowSystem::MessageBox(Hwnd owner, const char* text, const char* caption
 
 TextMetrics QtWindowSystem::GetTextMetrics(Hwnd window) {
   QWidget* w = widget(window);
+  if (w != nullptr && w == frame_.get() && children_.empty()) ReduceFontToFitScreen();
   const QFontMetrics metrics(w != nullptr ? w->font() : QApplication::font());
   return {Clamp16(std::max(metrics.height(), 1)), Clamp16(std::max(metrics.averageCharWidth(), 1))};
 }
@@ -504,7 +724,9 @@ void QtWindowSystem::SetWindowPos(Hwnd window, int16_t x, int16_t y, int16_t wid
     return;
   }
   if (Child* c = Find(window)) {
-    c->widget->setGeometry(x, y, std::max<int>(width, 0), std::max<int>(height, 0));
+    c->design = QRect(x, y, std::max<int>(width, 0), std::max<int>(height, 0));
+    PlaceChild(*c);
+    Fit(*c);
     if (flags & SWP_SHOWWINDOW) c->widget->show();
   }
 }
@@ -521,7 +743,7 @@ void QtWindowSystem::TextOut(Hwnd window, int16_t x, int16_t y, const char* text
   }
   drawnText_->setText(FromCodePage(std::string_view(text, static_cast<size_t>(length))));
   drawnText_->adjustSize();
-  drawnText_->move(x, y);
+  drawnText_->move(qRound(x * zoom_), qRound(y * zoom_));
   drawnText_->show();
   drawnText_->raise();
   if (frame_->isVisible()) drawnText_->repaint();

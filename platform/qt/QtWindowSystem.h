@@ -3,12 +3,19 @@
 // the cursor, message boxes and the screen. Needs a QApplication.
 #pragma once
 
+#include <QFont>
 #include <QPointer>
+#include <QRect>
+#include <QStringList>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/qt/SingleInstance.h"
 #include "shell/WindowSystem.h"
@@ -41,6 +48,26 @@ class QtWindowSystem : public WindowSystem {
   std::function<void(int)> onQuit;
   // Called after each posted message has been handled.
   std::function<void(uint16_t message)> afterPosted;
+  // Called at once when the user closes the window while a sound plays:
+  // the sound is to stop now.
+  std::function<void()> onLeaving;
+  // Called with every message handed to the program (for tests).
+  std::function<void(uint16_t message, WPARAM wParam)> onDeliver;
+
+  // ---- While a sound plays synchronously ----
+  // Keeps the window drawn and answering the window manager, but hands the
+  // program nothing (no input, no timer, no posted message) until `done()`
+  // holds, `until` has passed, or the user asks to close the window. What
+  // came meanwhile reaches the program afterwards in order: posted messages
+  // and commands as they came, then each timer that fell due, then input.
+  // `done` is looked at whenever the loop wakes: call WakeUp() after
+  // changing what it reads from another thread.
+  using TimePoint = std::chrono::steady_clock::time_point;
+  void KeepAlive(const std::function<bool()>& done, std::optional<TimePoint> until = std::nullopt);
+  static void WakeUp();
+  // The user asked to close while a sound played: sounds end at once.
+  bool leaving() const { return leaving_; }
+  bool holding() const { return holding_ > 0; }
 
   // ---- Inspection ----
   MainFrame* mainFrame() const;
@@ -50,6 +77,8 @@ class QtWindowSystem : public WindowSystem {
   bool destroyed() const { return destroyed_; }
   Cursor cursor() const { return cursor_; }
   bool timerActive(uint16_t id) const;
+  // How much the content is enlarged to fill the window (1: as laid out).
+  qreal zoom() const { return zoom_; }
 
   // ---- WindowSystem ----
   bool PreviousInstance() override;
@@ -90,9 +119,28 @@ class QtWindowSystem : public WindowSystem {
     std::string text;  // what the program last set (code page 1252)
     uint16_t check = 0;
     bool named = false;
+    QRect design;       // where the program put it, before zooming
+    QFont designFont;   // its font before zooming (once named)
+    QStringList widest; // texts it must always have room for
+  };
+  struct Held {
+    uint16_t message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool posted;
   };
 
   LRESULT Deliver(uint16_t message, WPARAM wParam, LPARAM lParam);
+  // A message from the loop: delivered now, or held while a sound plays.
+  void Arrive(uint16_t message, WPARAM wParam, LPARAM lParam, bool posted);
+  void TimerFired(uint16_t id);
+  void ReplayHeld();
+  void QueueReplay();
+  // The font of a control: its own, zoomed, made to fit its texts.
+  void Fit(Child& child);
+  void PlaceChild(Child& child);
+  void ApplyZoom(qreal zoom);
+  void ReduceFontToFitScreen();
   void Command(uint16_t command, LPARAM lParam);
   void Accelerator(uint16_t command);
   void CloseRequest();
@@ -117,6 +165,13 @@ class QtWindowSystem : public WindowSystem {
   std::map<uint16_t, QTimer*> timers_;
   Cursor cursor_ = IDC_ARROW;
   bool cursorOverridden_ = false;
+  qreal zoom_ = 1;
+  int holding_ = 0;
+  bool leaving_ = false;
+  bool replayQueued_ = false;
+  std::deque<Held> held_;
+  std::vector<uint16_t> heldTimers_;
+  std::map<uint16_t, int> periods_;
   // The receiver of queued calls: they die with the port.
   std::unique_ptr<QObject> queue_;
 };

@@ -208,7 +208,7 @@ TEST_F(GameTest, ControlsStandWhereTheLayoutPutsThemForTheFontInUse) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->parentWidget(), client);
     EXPECT_EQ(w->geometry(), c.rect);
-    EXPECT_EQ(w->accessibleName().toStdString(), c.name);
+    EXPECT_EQ(w->objectName().toStdString(), c.name);
   }
   // The outer size, centred on the screen.
   const QRect outer = frame()->frameGeometry();

@@ -193,9 +193,11 @@ TEST_F(PortTest, TheMenuMarksChangeOnlyWhenTheProgramSetsThem) {
   ws.EnableMenuItem(IDM_SOUND, MF_GRAYED);
   EXPECT_EQ(ws.GetMenuState(IDM_SOUND, MF_BYCOMMAND), MF_GRAYED);
   EXPECT_FALSE(sound->isEnabled());
-  // Texts keep their mnemonic and show the shortcut text.
-  EXPECT_EQ(sound->text(), "&Sound\tCtrl+S");
-  EXPECT_TRUE(sound->shortcut().isEmpty());
+  // Texts keep their mnemonic; the shortcut is the item's key binding (for
+  // assistive technology), never bound: the accelerator table owns the keys.
+  EXPECT_EQ(sound->text(), "&Sound");
+  EXPECT_EQ(sound->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  EXPECT_EQ(sound->shortcutContext(), Qt::WidgetShortcut);
 }
 
 TEST_F(PortTest, TheDrawnTextIsGoneOnceTheLoopRunsAgain) {

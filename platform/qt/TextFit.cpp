@@ -1,0 +1,87 @@
+#include "platform/qt/TextFit.h"
+
+#include <QCheckBox>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <algorithm>
+#include <cmath>
+
+namespace mixora::qt {
+namespace {
+
+constexpr qreal kSmallestPoints = 4;
+constexpr qreal kStepPoints = 0.5;
+// A line edit leaves this much beside its text, and its cursor one more pixel.
+constexpr qreal kLineEditMargin = 2;
+constexpr qreal kCursor = 1;
+
+qreal PointsOf(const QFont& font) {
+  if (font.pointSizeF() > 0) return font.pointSizeF();
+  return font.pixelSize() > 0 ? font.pixelSize() * 0.75 : 10;
+}
+
+}  // namespace
+
+QRectF TextRoom(const QWidget* control) {
+  if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+  }
+  if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    QRectF r = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    r = r.marginsRemoved(QMarginsF(edit->textMargins()));
+    return r.adjusted(kLineEditMargin, 0, -kLineEditMargin - kCursor, 0);
+  }
+  if (const auto* pane = qobject_cast<const QPlainTextEdit*>(control)) {
+    // The viewport: inside the frame, beside a vertical bar that is always on.
+    QRectF r = pane->contentsRect();
+    if (pane->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn) {
+      r.setWidth(r.width() - pane->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pane->verticalScrollBar()));
+    }
+    const qreal margin = pane->document()->documentMargin();
+    return r.adjusted(margin, margin, -margin - kCursor, -margin);
+  }
+  return {};
+}
+
+bool LinesFit(const QFont& font, const QStringList& lines, const QRectF& room, bool stacked) {
+  const QFontMetricsF metrics(font);
+  // Rounded up: a glyph's last pixel column is drawn whole.
+  for (const QString& line : lines) {
+    if (std::ceil(metrics.horizontalAdvance(line)) > room.width()) return false;
+  }
+  const qreal height = stacked ? metrics.lineSpacing() * std::max<qsizetype>(lines.size() - 1, 0) + metrics.height()
+                               : metrics.height();
+  return std::ceil(height) <= room.height() + 0.5;
+}
+
+QFont FittingFont(const QFont& base, const QStringList& lines, const QRectF& room, bool stacked) {
+  QFont font = base;
+  if (room.isEmpty()) return font;
+  for (qreal points = PointsOf(base); points >= kSmallestPoints; points -= kStepPoints) {
+    font.setPointSizeF(points);
+    if (LinesFit(font, lines, room, stacked)) return font;
+  }
+  font.setPointSizeF(kSmallestPoints);
+  return font;
+}
+
+QStringList LinesOf(const QWidget* control, const QString& text) {
+  if (qobject_cast<const QPlainTextEdit*>(control) != nullptr) return text.split(QLatin1Char('\n'));
+  return {text};
+}
+
+}  // namespace mixora::qt

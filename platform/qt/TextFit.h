@@ -1,0 +1,30 @@
+// Every text a control can show fits inside it, whatever font the desktop
+// gives: a control's font is the largest, no larger than its own, at which
+// its widest texts and the text it holds fit the room it has for text.
+#pragma once
+
+#include <QFont>
+#include <QRectF>
+#include <QStringList>
+
+class QWidget;
+
+namespace mixora::qt {
+
+// Where a control draws its text (widget coordinates), for the check boxes,
+// the one-line edits and the multi-line panes; an empty rectangle for others.
+QRectF TextRoom(const QWidget* control);
+
+// Whether every line of `lines` fits `room` in `font`: each line's advance
+// within the room's width and, when `stacked`, the lines one under the
+// other within its height (else one line's height).
+bool LinesFit(const QFont& font, const QStringList& lines, const QRectF& room, bool stacked);
+
+// The largest font of `base`'s family and weight, no larger than `base`,
+// in which `lines` fit `room` (the smallest tried when none does).
+QFont FittingFont(const QFont& base, const QStringList& lines, const QRectF& room, bool stacked);
+
+// A control's text as lines (a pane's or a multi-line view's line feeds split it).
+QStringList LinesOf(const QWidget* control, const QString& text);
+
+}  // namespace mixora::qt

@@ -1,0 +1,244 @@
+// Every text the game can show fits its control, at every desktop font from
+// 8 to 20 points (and, run again with QT_SCALE_FACTOR=2, at twice the
+// pixels): the widest sums, the longest scramble, the score with five-digit
+// negative counts, the check boxes' labels and a full pane line. Pictures of
+// every level in both modes are written for a person to look at.
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "platform/qt/TextFit.h"
+#include "resources/Menu.h"
+
+namespace mixora::qt::testing {
+namespace {
+
+class TextFitTest : public GameTest {
+ protected:
+  void SetUp() override { desktop_ = QApplication::font(); }
+  void TearDown() override {
+    GameTest::TearDown();
+    QApplication::setFont(desktop_);
+  }
+  void StartWithDesktopFont(qreal points, const std::string& settings) {
+    QFont font = desktop_;
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+    StartGame(settings);
+  }
+  // Each line of a multi-line view as its own text layout measures it,
+  // against the viewport less the document's margins.
+  void ExpectPaneLinesFit(const char* name) {
+    auto* pane = As<QPlainTextEdit>(name);
+    ASSERT_NE(pane, nullptr);
+    pane->ensurePolished();
+    const qreal margin = pane->document()->documentMargin();
+    QRectF room = TextRoom(pane);
+    // Qt's own layout of each line, not our measure of it.
+    for (QTextBlock b = pane->document()->begin(); b.isValid(); b = b.next()) {
+      QTextLayout* layout = b.layout();
+      ASSERT_NE(layout, nullptr);
+      if (layout->lineCount() == 0) pane->document()->documentLayout()->blockBoundingRect(b);
+      for (int i = 0; i < layout->lineCount(); ++i) {
+        EXPECT_LE(std::ceil(layout->lineAt(i).naturalTextWidth()), room.width())
+            << name << ": \"" << b.text().toStdString() << "\" in " << pane->font().toString().toStdString();
+      }
+    }
+    if (!(ws().widget(H(name))->property("mixoraReadOnlyView").toBool())) return;
+    // A view without a scroll bar shows all its lines at once.
+    const QFontMetricsF m(pane->font());
+    const int lines = pane->document()->blockCount();
+    EXPECT_LE(m.lineSpacing() * (lines - 1) + m.height(), pane->viewport()->height() - 2 * margin + 0.5)
+        << name << " in " << pane->font().toString().toStdString();
+  }
+  void ExpectLineFits(const char* name) {
+    QWidget* w = W(name);
+    QString text;
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) text = edit->text();
+    if (auto* box = qobject_cast<QCheckBox*>(w)) text = box->text();
+    const QRectF room = TextRoom(w);
+    const QFontMetricsF m(w->font());
+    EXPECT_LE(std::ceil(m.horizontalAdvance(text)), room.width())
+        << name << ": \"" << text.toStdString() << "\" in " << w->font().toString().toStdString();
+    EXPECT_LE(std::ceil(m.height()), room.height() + 0.5) << name << " in " << w->font().toString().toStdString();
+  }
+  void Set(const char* name, const std::string& bytes) { ws().SetText(H(name), bytes.c_str()); }
+
+  QFont desktop_;
+};
+
+const char kSigns[] = {'+', '-', '*', '\xF7'};
+
+TEST_F(TextFitTest, EveryTextFitsItsControlAtEveryDesktopFont) {
+  for (int points = 8; points <= 20; ++points) {
+    SCOPED_TRACE("desktop font " + std::to_string(points) + " pt, scale " +
+                 std::to_string(qApp->devicePixelRatio()));
+    StartWithDesktopFont(points, "[Mixora]\nSound=0\nVerbal=0\nMath=1\nLevel=110\n");
+    // Sums of four-digit numbers with every sign, each digit the widest.
+    for (char sign : kSigns) {
+      for (char d = '0'; d <= '9'; ++d) {
+        const std::string n(4, d);
+        Set("hwndMathView", "  " + n + "\r\n" + sign + " " + n + "\r\n--------");
+        ExpectPaneLinesFit("hwndMathView");
+      }
+    }
+    // The longest scramble, of wide letters.
+    for (char letter : {'m', 'w', 'a'}) {
+      Set("hwndWordView", std::string(19, letter));
+      ExpectLineFits("hwndWordView");
+    }
+    Set("hwndStatus", "Right -32768  Wrong -32768  Skip -32768  Score -32768");
+    ExpectLineFits("hwndStatus");
+    Set("hwndStatus", "Right 0  Wrong 0  Skip 0  Score 0");
+    ExpectLineFits("hwndStatus");
+    for (const char* box : {"hwndSound", "hwndVerbal", "hwndMath", "hwndOpAdd", "hwndOpSub", "hwndOpMul", "hwndOpDiv"}) {
+      ExpectLineFits(box);
+    }
+    // Full pane lines: a 19-letter scramble and its answer; a division and
+    // 19 typed characters.
+    for (const char* pane : {"hwndRightLog", "hwndWrongLog"}) {
+      Set(pane, "\r\n" + std::string(19, 'w') + " " + std::string(19, 'm'));
+      ExpectPaneLinesFit(pane);
+      Set(pane, "\r\n8888 \xF7 8888 = " + std::string(19, 'w'));
+      ExpectPaneLinesFit(pane);
+    }
+    // Every item of the menu bar is on the bar, none behind its extension.
+    QMenuBar* bar = frame()->menuBar();
+    for (QAction* a : bar->actions()) {
+      const QRect r = bar->actionGeometry(a);
+      EXPECT_TRUE(r.isValid() && bar->rect().contains(r)) << a->text().toStdString();
+    }
+    game_.reset();
+  }
+}
+
+// At Difficult an addition must read as one: both arms of its "+" are drawn
+// inside the math view.
+TEST_F(TextFitTest, BothArmsOfThePlusAreInsideTheMathView) {
+  for (int points : {8, 10, 12, 16, 20}) {
+    SCOPED_TRACE("desktop font " + std::to_string(points) + " pt");
+    StartWithDesktopFont(points, "[Mixora]\nSound=0\nVerbal=0\nMath=1\nLevel=110\n");
+    Set("hwndMathView", "  7225\r\n+ 2486\r\n--------");
+    auto* view = As<QPlainTextEdit>("hwndMathView");
+    const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shot.devicePixelRatio();
+    // The second line's band, in the picture's pixels.
+    const QTextBlock second = view->document()->findBlockByNumber(1);
+    const QRectF band = QRectF(view->cursorRect(QTextCursor(second))).translated(view->viewport()->pos());
+    const int top = std::max(0, static_cast<int>(band.top() * ratio)), bottom = std::min(shot.height(), static_cast<int>(band.bottom() * ratio));
+    auto ink = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 110; };
+    // The first glyph from the left: the sign.
+    int left = -1, right = -1;
+    for (int x = 0; x < shot.width(); ++x) {
+      bool any = false;
+      for (int y = top; y < bottom && !any; ++y) any = ink(x, y);
+      if (any && left < 0) left = x;
+      if (!any && left >= 0) {
+        right = x - 1;
+        break;
+      }
+    }
+    ASSERT_GE(left, 0) << "no ink on the second line";
+    EXPECT_GT(left, 0) << "the sign touches the view's left edge: it is cut";
+    int glyphTop = bottom, glyphBottom = top;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x <= right; ++x) {
+        if (ink(x, y)) {
+          glyphTop = std::min(glyphTop, y);
+          glyphBottom = std::max(glyphBottom, y);
+        }
+      }
+    }
+    const int width = right - left + 1, height = glyphBottom - glyphTop + 1;
+    // A plus is about as tall as it is wide; its bar alone (a minus) is flat.
+    EXPECT_GE(height * 10, width * 6) << "the sign is " << width << " by " << height << ": a bar, not a plus";
+    // The vertical arm: a column of ink across most of its height, with the
+    // horizontal arm reaching out on both sides of it.
+    const int mid = (glyphTop + glyphBottom) / 2;
+    int column = -1;
+    for (int x = left; x <= right; ++x) {
+      int run = 0;
+      for (int y = glyphTop; y <= glyphBottom; ++y) run += ink(x, y) ? 1 : 0;
+      if (run * 10 >= height * 7) column = x;
+    }
+    ASSERT_GE(column, 0) << "no upright arm";
+    bool leftArm = false, rightArm = false;
+    for (int y = mid - 2 * ratio; y <= mid + 2 * ratio; ++y) {
+      leftArm = leftArm || (column - left >= 2 && ink(left, y));
+      rightArm = rightArm || (right - column >= 2 && ink(right, y));
+    }
+    EXPECT_TRUE(leftArm && rightArm) << "arms: left " << leftArm << ", right " << rightArm;
+    game_.reset();
+  }
+}
+
+// Pictures of every level, words and sums, at this run's scale, under the
+// build folder.
+TEST_F(TextFitTest, ScreenshotsOfEveryLevelInBothModes) {
+  const struct {
+    const char* level;
+    int command;
+  } levels[] = {{"beginner", IDM_BEGINNER}, {"easy", IDM_EASY}, {"medium", IDM_MEDIUM}, {"difficult", IDM_DIFFICULT}};
+  const int scale = qRound(qApp->devicePixelRatio());
+  for (const char* mode : {"word", "math"}) {
+    for (const auto& l : levels) {
+      const std::string settings = std::string("[Mixora]\nSound=0\nVerbal=0\nMath=") + (mode[0] == 'm' ? "1" : "0") +
+                                   "\nLevel=" + std::to_string(l.command) + "\n";
+      StartGame(settings);
+      const QString path = QStringLiteral(MIXORA_SCREENSHOT_DIR "/level-%1-%2-%3x.png")
+                               .arg(QLatin1String(l.level), QLatin1String(mode))
+                               .arg(scale);
+      const QPixmap shot = frame()->grab();
+      ASSERT_TRUE(shot.save(path)) << path.toStdString();
+      game_.reset();
+    }
+  }
+}
+
+// Resizing the window to twice its size doubles every control and keeps
+// every text fitting; back to its size, everything is where it was.
+TEST_F(TextFitTest, TheContentZoomsWithTheWindow) {
+  StartGame("[Mixora]\nSound=0\nVerbal=0\nMath=1\nLevel=110\n");
+  std::vector<std::pair<QWidget*, QRect>> before;
+  for (QWidget* w : frame()->client()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!w->objectName().startsWith("hwnd")) continue;
+    before.emplace_back(w, w->geometry());
+  }
+  ASSERT_EQ(before.size(), 20u);
+  const QSize design = frame()->designClientSize();
+  const int bar = frame()->menuBar()->height();
+  frame()->resize(design.width() * 2, design.height() * 2 + bar);
+  QCoreApplication::processEvents();
+  EXPECT_DOUBLE_EQ(ws().zoom(), 2.0);
+  for (const auto& [w, r] : before) {
+    const QRect twice(r.topLeft() * 2, r.size() * 2);
+    EXPECT_EQ(w->geometry(), twice) << w->objectName().toStdString();
+  }
+  Set("hwndMathView", "  8888\r\n\xF7 8888\r\n--------");
+  ExpectPaneLinesFit("hwndMathView");
+  Set("hwndStatus", "Right -32768  Wrong -32768  Skip -32768  Score -32768");
+  ExpectLineFits("hwndStatus");
+  // The fonts grew with it.
+  EXPECT_GT(W("hwndAnswer")->font().pointSizeF(), frame()->font().pointSizeF() * 1.8);
+
+  frame()->resize(design.width(), design.height() + bar);
+  QCoreApplication::processEvents();
+  EXPECT_DOUBLE_EQ(ws().zoom(), 1.0);
+  for (const auto& [w, r] : before) EXPECT_EQ(w->geometry(), r) << w->objectName().toStdString();
+}
+
+}  // namespace
+}  // namespace mixora::qt::testing
