@@ -131,6 +131,19 @@ std::string DesktopExecArgument(std::string_view argument) {
   return quoted;
 }
 
+std::string DesktopExecProgram(std::string_view program) {
+  if (program.empty() || program.find('=') != std::string_view::npos || HasControl(program)) return {};
+  const std::string quoted = DesktopExecArgument(program);
+  return program.find('%') == std::string_view::npos ? quoted : "env " + quoted;
+}
+
+std::string RunningExecutable() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || !exe.is_absolute() || !fs::is_regular_file(exe, ec)) return {};
+  return exe.string();
+}
+
 std::string DesktopStringValue(std::string_view value) {
   std::string escaped;
   for (std::size_t i = 0; i < value.size(); ++i) {
@@ -175,6 +188,10 @@ std::string Cp1252ToUtf8(std::string_view text) {
     }
   }
   return utf8;
+}
+
+fs::path DesktopLauncher::IconFile(const LauncherHomes& homes) {
+  return homes.data / "icons" / "hicolor" / "256x256" / "apps" / "mixora1.png";
 }
 
 fs::path DesktopLauncher::DirectoryFile(const LauncherHomes& homes, std::string_view group) {
@@ -295,12 +312,27 @@ bool DesktopLauncher::AddItem(const LauncherHomes& homes, const std::vector<std:
   std::string file = commandLine.substr(cut + 1);
   if (EndsWithExe(file)) file.resize(file.size() - 4);
   if (file.empty()) return false;
-  const std::string program = directory + (directory.back() == '/' ? "" : "/") + file;
-  // The program of an Exec line may not hold '='.
-  if (program.find('=') != std::string::npos) return false;
-  const std::string entry = "[Desktop Entry]\nType=Application\nName=" + DesktopStringValue(Cp1252ToUtf8(title)) +
-                            "\nExec=" + DesktopStringValue(DesktopExecArgument(program)) +
-                            "\nPath=" + DesktopStringValue(directory) + "\nTerminal=false\n";
+  const bool thisProgram = ProgmanNamesEqual(file, program_.name);
+  const std::string program = thisProgram && !program_.path.empty()
+                                  ? program_.path
+                                  : directory + (directory.back() == '/' ? "" : "/") + file;
+  const std::string exec = DesktopExecProgram(program);
+  if (exec.empty()) return false;
+  std::string entry = "[Desktop Entry]\nType=Application\nName=" + DesktopStringValue(Cp1252ToUtf8(title)) +
+                      "\nExec=" + DesktopStringValue(exec) + "\nPath=" + DesktopStringValue(directory) +
+                      "\nTerminal=false\n";
+  if (thisProgram) {
+    // The icon goes with the item; without one, the installed icon's name.
+    const fs::path icon = IconFile(homes);
+    const std::string png = program_.icon ? program_.icon() : std::string();
+    bool written = false;
+    if (!png.empty()) {
+      std::error_code ec;
+      fs::create_directories(icon.parent_path(), ec);
+      written = !ec && ReplaceFile(icon, png);
+    }
+    entry += "Icon=" + (written ? DesktopStringValue(icon.string()) : std::string("mixora1")) + "\n";
+  }
   return ReplaceFile(ItemFile(homes, *activeGroup_, title), entry) && WriteMenu(homes, *activeGroup_);
 }
 

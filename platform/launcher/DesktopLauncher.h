@@ -16,10 +16,12 @@
 // (see LauncherSlug), so names that differ only in case or punctuation are one
 // group or item. The active group lasts as long as the launcher object.
 //
-// The item's command line is "DIR\FILE" as Program Manager has it: the item
-// runs FILE without a ".exe" ending from DIR (an absolute path), which is
-// also its working directory. So "/home/kid/games\Mixora1.exe" runs
-// /home/kid/games/Mixora1 in /home/kid/games.
+// The item's command line is "DIR\FILE" as Program Manager has it, DIR an
+// absolute path: the item runs in DIR. When FILE (without a ".exe" ending)
+// is this program's name, the item starts this program, wherever it really
+// is (the running executable, unless told otherwise), with this program's
+// icon; so "/home/kid/games\Mixora1.exe" starts the game in /home/kid/games.
+// Any other FILE is run from DIR.
 //
 // Files are replaced whole (written beside, then renamed). When the folders
 // cannot be made or written, no conversation opens (Connect gives 0). The
@@ -27,6 +29,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -58,6 +61,12 @@ std::string LauncherSlug(std::string_view name);
 // '%' doubled.
 std::string DesktopExecArgument(std::string_view argument);
 
+// The Exec line (before the value's own escapes) that runs `program` with no
+// arguments. A program holding '%' is given to env: desktops look the
+// program itself up without undoing the doubled '%'. Empty for a program
+// that no Exec line may name (one holding '=' or a control character).
+std::string DesktopExecProgram(std::string_view program);
+
 // `value` as a desktop entry string value: '\' written "\\", LF "\n", CR
 // "\r", TAB "\t", and a leading blank "\s" (readers drop blanks after '=').
 std::string DesktopStringValue(std::string_view value);
@@ -65,12 +74,32 @@ std::string DesktopStringValue(std::string_view value);
 // Code page 1252 text as UTF-8 (the five unassigned bytes become U+FFFD).
 std::string Cp1252ToUtf8(std::string_view text);
 
+// The path of the running executable; empty when it cannot be read or is
+// gone.
+std::string RunningExecutable();
+
+// What the items for this program start and show.
+struct LauncherProgram {
+  std::string name = "Mixora1";           // its name in the command line (".exe" dropped)
+  std::string path = RunningExecutable();  // absolute; empty: FILE in DIR is run
+  // Its icon (PNG bytes), drawn when an item is made; none, or empty bytes:
+  // the installed icon's name.
+  std::function<std::string()> icon;
+};
+
 class DesktopLauncher final : public DdeClient {
  public:
   // Takes the homes from the environment at each Connect.
   DesktopLauncher() = default;
+  explicit DesktopLauncher(LauncherProgram program) : program_(std::move(program)) {}
   // Always uses these homes.
-  explicit DesktopLauncher(LauncherHomes homes) : fixedHomes_(std::move(homes)) {}
+  explicit DesktopLauncher(LauncherHomes homes, LauncherProgram program = LauncherProgram())
+      : fixedHomes_(std::move(homes)), program_(std::move(program)) {}
+
+  void SetIcon(std::function<std::string()> icon) { program_.icon = std::move(icon); }
+
+  // Where this program's icon is written for its items.
+  static std::filesystem::path IconFile(const LauncherHomes& homes);
 
   // The files of a group and of an item, under `homes`.
   static std::filesystem::path DirectoryFile(const LauncherHomes& homes, std::string_view group);
@@ -97,6 +126,7 @@ class DesktopLauncher final : public DdeClient {
   bool NamesProgman(DdeInstance instance, DdeString handle) const;
 
   std::optional<LauncherHomes> fixedHomes_;
+  LauncherProgram program_;
   std::optional<std::string> activeGroup_;
   uint32_t nextHandle_ = 1;
   std::set<DdeInstance> instances_;

@@ -1,5 +1,10 @@
 #include "platform/qt/DesktopProgram.h"
 
+#include <QBuffer>
+#include <QByteArray>
+
+#include "platform/qt/Icons.h"
+
 namespace mixora::qt {
 
 namespace {
@@ -12,6 +17,14 @@ DesktopProgram::DesktopProgram(std::string settingsPath)
       program(platform) {
   window.controlName = [this](Hwnd h) { return program.NameOfControl(h); };
   window.afterPosted = [this](uint16_t message) { AfterPosted(message); };
+  // The menu item Add Icon/Start Menu makes shows the game's icon.
+  launcher.SetIcon([] {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    DrawIcon("IDI_ICON1", 256).save(&buffer, "PNG");
+    return png.toStdString();
+  });
 }
 
 void DesktopProgram::AfterPosted(uint16_t message) {

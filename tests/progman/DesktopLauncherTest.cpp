@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestDir.h"
@@ -122,6 +124,8 @@ Lines ExecArguments(const std::string& exec) {
   return args;
 }
 
+constexpr const char* kIcon = "\x89PNG the icon";
+
 class DesktopLauncherTest : public ::testing::Test {
  protected:
   DesktopLauncherTest()
@@ -156,12 +160,16 @@ class DesktopLauncherTest : public ::testing::Test {
     return ok;
   }
 
+  fs::path IconPath() const { return home / ".local/share/icons/hicolor/256x256/apps/mixora1.png"; }
+
   mixora::testing::TempCurrentDir dir;
   fs::path home;
   ScopedEnv homeEnv;
   ScopedEnv dataEnv;
   ScopedEnv configEnv;
-  DesktopLauncher launcher;
+  // The program as it runs, installed under /opt.
+  LauncherProgram program{"Mixora1", "/opt/kids games/bin/Mixora1", [] { return std::string(kIcon); }};
+  DesktopLauncher launcher{program};
 };
 
 TEST_F(DesktopLauncherTest, TwiceInARowLeavesOneItem) {
@@ -172,14 +180,19 @@ TEST_F(DesktopLauncherTest, TwiceInARowLeavesOneItem) {
                                   ".config/menus/applications-merged/mixora-mixora.menu",
                                   ".local/share/applications/mixora-mixora-kids_mixora.desktop",
                                   ".local/share/desktop-directories/mixora-mixora.directory",
+                                  ".local/share/icons/hicolor/256x256/apps/mixora1.png",
                               }));
+  // The item starts this program in the folder of the command line, with
+  // this program's icon.
   EXPECT_EQ(ReadFile(ItemPath()),
             "[Desktop Entry]\n"
             "Type=Application\n"
             "Name=Kid's Mixora\n"
-            "Exec=\"/srv/kid games/Mixora1\"\n"
+            "Exec=\"/opt/kids games/bin/Mixora1\"\n"
             "Path=/srv/kid games\n"
-            "Terminal=false\n");
+            "Terminal=false\n"
+            "Icon=" + IconPath().string() + "\n");
+  EXPECT_EQ(ReadFile(IconPath()), kIcon);
   EXPECT_EQ(ReadFile(home / ".local/share/desktop-directories/mixora-mixora.directory"),
             "[Desktop Entry]\nType=Directory\nName=Mixora\n");
   EXPECT_EQ(ReadFile(home / ".config/menus/applications-merged/mixora-mixora.menu"),
@@ -214,30 +227,43 @@ TEST_F(DesktopLauncherTest, ReplaceItemRemovesTheItemFromFilesAndMenu) {
   EXPECT_FALSE(Send("[ReplaceItem(Kid's Mixora)]"));
 }
 
-TEST_F(DesktopLauncherTest, ExecRunsTheProgramWhateverTheDirectoryHolds) {
+TEST_F(DesktopLauncherTest, TheItemRunsInTheFolderWhateverItHolds) {
+  const std::string directories[] = {
+      "/", "/home/kid/my games", "/k/$HOME/a\\b/`id`/50%/it's", "/a,b (c) [d]", "/%f %%u",
+  };
+  for (const std::string& directory : directories) {
+    ASSERT_EQ(Run(directory)[2], true) << directory;
+    const std::string entry = ReadFile(ItemPath());
+    EXPECT_EQ(Unescape(Value(entry, "Path")), directory);
+    EXPECT_EQ(ExecArguments(Unescape(Value(entry, "Exec"))), Lines{program.path}) << directory;
+  }
+  // Another program's item runs that program from its folder, without an icon.
+  ASSERT_TRUE(Send("[CreateGroup(Mixora)][AddItem(/a b\\Other.exe,Other)]"));
+  const std::string other = ReadFile(home / ".local/share/applications/mixora-mixora-other.desktop");
+  EXPECT_EQ(ExecArguments(Unescape(Value(other, "Exec"))), Lines{"/a b/Other"});
+  EXPECT_EQ(Value(other, "Icon"), "<missing>");
+  // Without a running executable known, the game's item is run from its folder.
+  DesktopLauncher unknown(LauncherProgram{"Mixora1", "", nullptr});
+  DdeInstance instance = 0;
+  unknown.Initialize(&instance, APPCMD_CLIENTONLY);
+  ASSERT_TRUE(ProgmanExecute(unknown, instance, "[CreateGroup(Mixora)][AddItem(/srv/kid\\Mixora1.exe,Kid's Mixora)]"));
+  unknown.Uninitialize(instance);
+  EXPECT_EQ(ExecArguments(Unescape(Value(ReadFile(ItemPath()), "Exec"))), Lines{"/srv/kid/Mixora1"});
+  EXPECT_EQ(Value(ReadFile(ItemPath()), "Icon"), "mixora1");
+}
+
+TEST(DesktopExecProgram, GivesAProgramWithPercentToEnvAndRefusesWhatNoExecMayName) {
   struct Case {
-    std::string directory;
-    std::string exec;  // as written in the file
-    std::string path;
+    std::string program, exec;
   };
   const Case cases[] = {
-      {"/", "\"/Mixora1\"", "/"},
-      {"/home/kid/my games", "\"/home/kid/my games/Mixora1\"", "/home/kid/my games"},
-      {"/k/$HOME/a\\b/`id`/50%/it's",
-       "\"/k/\\\\$HOME/a\\\\\\\\b/\\\\`id\\\\`/50%%/it's/Mixora1\"", "/k/$HOME/a\\\\b/`id`/50%/it's"},
-      // Quoted on the way in because of the comma and parentheses.
-      {"/a,b (c)", "\"/a,b (c)/Mixora1\"", "/a,b (c)"},
+      {"/usr/bin/Mixora1", "\"/usr/bin/Mixora1\""},
+      {"/home/kid/50% done/Mixora1", "env \"/home/kid/50%% done/Mixora1\""},
+      {"/a=b/Mixora1", ""},
+      {"/a\nb/Mixora1", ""},
+      {"", ""},
   };
-  for (const Case& c : cases) {
-    ASSERT_EQ(Run(c.directory)[2], true) << c.directory;
-    const std::string entry = ReadFile(ItemPath());
-    EXPECT_EQ(Value(entry, "Exec"), c.exec) << c.directory;
-    EXPECT_EQ(Value(entry, "Path"), c.path) << c.directory;
-    // Read back as a launcher reads it, the program is the one argument.
-    const std::string program = c.directory == "/" ? "/Mixora1" : c.directory + "/Mixora1";
-    EXPECT_EQ(ExecArguments(Unescape(Value(entry, "Exec"))), Lines{program}) << c.directory;
-    EXPECT_EQ(Unescape(Value(entry, "Path")), c.directory);
-  }
+  for (const Case& c : cases) EXPECT_EQ(DesktopExecProgram(c.program), c.exec) << c.program;
 }
 
 TEST(DesktopExecArgument, QuotesEveryReservedByte) {
@@ -255,7 +281,7 @@ TEST(DesktopExecArgument, QuotesEveryReservedByte) {
 TEST_F(DesktopLauncherTest, RefusesItemsItCannotWriteSoundly) {
   ASSERT_TRUE(Send("[CreateGroup(Mixora)]"));
   const char* const texts[] = {
-      "[AddItem(/a=b\\Mixora1.exe,Kid's Mixora)]",  // '=' may not stand in the program
+      "[AddItem(/a=b\\Other.exe,Other)]",  // '=' may not stand in the program
       "[AddItem(relative\\Mixora1.exe,Kid's Mixora)]", "[AddItem(\\Mixora1.exe,Kid's Mixora)]",
       "[AddItem(/a/Mixora1.exe,Kid's Mixora)]",
       "[AddItem(/a\\Mixora1.exe,''')]",               "[AddItem(\"/a\tb\\Mixora1.exe\",Kid's Mixora)]",
@@ -280,8 +306,9 @@ TEST_F(DesktopLauncherTest, UsesTheXdgHomesWhenSetAndAbsolute) {
   dataEnv.Set(dir.path() + "/data");
   configEnv.Set(dir.path() + "/config");
   AddProgramIcon(launcher, Gives("/home/kid/games"));
-  EXPECT_EQ(FilesUnder(dir.path() + "/data"), (Lines{"applications/mixora-mixora-kids_mixora.desktop",
-                                                     "desktop-directories/mixora-mixora.directory"}));
+  EXPECT_EQ(FilesUnder(dir.path() + "/data"),
+            (Lines{"applications/mixora-mixora-kids_mixora.desktop", "desktop-directories/mixora-mixora.directory",
+                   "icons/hicolor/256x256/apps/mixora1.png"}));
   EXPECT_EQ(FilesUnder(dir.path() + "/config"), Lines{"menus/applications-merged/mixora-mixora.menu"});
   EXPECT_EQ(FilesUnder(home), Lines{});
   // A made base directory is private.
@@ -341,6 +368,46 @@ TEST_F(DesktopLauncherTest, WithoutWritableHomesNoConversationOpens) {
     AddProgramIcon(launcher, Gives("/home/kid/games"));
   }
   EXPECT_EQ(FilesUnder(dir.path()), Lines{"plain"});
+}
+
+bool HaveGio() { return std::system("command -v gio >/dev/null 2>&1") == 0; }
+
+// The item Add Icon/Start Menu makes is one the desktop loads and starts
+// (GLib's gio launch): it starts this program, in the folder, whatever the
+// folder and the program are called.
+TEST_F(DesktopLauncherTest, GioLaunchStartsTheItemInItsFolderWhateverItIsCalled) {
+  if (!HaveGio()) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+  // The program: a script that writes the folder it runs in.
+  const fs::path bin = dir.path() + "/bin 50% [x]";
+  fs::create_directories(bin);
+  const fs::path out = dir.path() + "/started-in";
+  {
+    std::ofstream script(bin / "Mixora1");
+    script << "#!/bin/sh\npwd -P > \"" << out.string() << ".new\" && mv \"" << out.string() << ".new\" \""
+           << out.string() << "\"\n";
+  }
+  fs::permissions(bin / "Mixora1", fs::perms::owner_all);
+  DesktopLauncher real(LauncherProgram{"Mixora1", (bin / "Mixora1").string(), [] { return std::string(kIcon); }});
+  const std::string names[] = {"plain", "50% done", "%f %%u", "my games", "it's", "[x] (y)", "a,b", "$HOME `id`"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const fs::path folder = fs::path(dir.path()) / "games" / name;
+    fs::create_directories(folder);
+    fs::remove(out);
+    AddProgramIcon(real, Gives(folder.string()));
+    ASSERT_TRUE(fs::exists(ItemPath()));
+    EXPECT_EQ(Value(ReadFile(ItemPath()), "Icon"), IconPath().string());
+    const std::string command = "gio launch '" + ItemPath().string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(ReadFile(out), fs::canonical(folder).string() + "\n");
+  }
+  // A folder that cannot be named in the command: only the group is made,
+  // and the item made before stays as it was.
+  const std::string before = ReadFile(ItemPath());
+  AddProgramIcon(real, Gives(dir.path() + "/games/say \"hi\""));
+  EXPECT_EQ(ReadFile(ItemPath()), before);
+  EXPECT_TRUE(fs::exists(home / ".local/share/desktop-directories/mixora-mixora.directory"));
 }
 
 }  // namespace
