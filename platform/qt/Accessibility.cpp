@@ -119,10 +119,14 @@ void MarkReadOnlyView(QWidget* view) {
   }();
   Q_UNUSED(installed);
   view->setProperty(kViewProperty, true);
+  // An interface made before the mark (by an event while the widget was
+  // being made) is dropped, so that the next one is ours.
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(view)) {
+    if (dynamic_cast<ReadOnlyView*>(made) == nullptr) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
 }
 
 void AnnounceText(QWidget* view, const QString& before) {
-  if (!QAccessible::isActive()) return;
   const QString now = ReadableText(ShownText(view));
   const QString was = ReadableText(before);
   if (now == was) return;
