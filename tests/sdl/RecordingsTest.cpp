@@ -2,6 +2,8 @@
 // format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -108,20 +110,60 @@ TEST(BuiltInRecordings, EveryRecordingIsMono11025Hz8BitPcmWithOnlyFmtAndData) {
     EXPECT_EQ(samples % 2, 0u);
 
     // A spoken word: a fraction of a second, loud enough, with the silence
-    // around it trimmed (no more than 10 ms of near-silence at either end).
+    // before it trimmed (no more than 10 ms of near-silence) and a silent
+    // tail of 80 to 120 ms after it, so that letters spelled one after the
+    // other are heard apart.
     EXPECT_GE(samples, 11025u / 5);
     EXPECT_LE(samples, 11025u * 6 / 5);
     int peak = 0;
     for (size_t i = 44; i < b.size(); ++i) peak = std::max(peak, std::abs(b[i] - 128));
-    EXPECT_GE(peak, 64);
+    EXPECT_GE(peak, 32);
     auto quiet = [&](size_t i) { return std::abs(b[i] - 128) <= 1; };
     size_t lead = 0;
     while (44 + lead < b.size() && quiet(44 + lead)) ++lead;
-    size_t tail = 0;
-    while (tail < samples && quiet(b.size() - 1 - tail)) ++tail;
     EXPECT_LE(lead, 110u);
-    EXPECT_LE(tail, 110u);
+    size_t silent = 0;
+    while (silent < samples && b[b.size() - 1 - silent] == 128) ++silent;
+    EXPECT_GE(silent, 11025u * 80 / 1000);
+    EXPECT_LE(silent, 11025u * 120 / 1000);
+    size_t faint = 0;  // near-silence just before the silent tail
+    while (silent + faint < samples && quiet(b.size() - 1 - silent - faint)) ++faint;
+    EXPECT_LE(faint, 110u);
   }
+}
+
+// The level of an 8-bit recording's spoken part (before its silent tail), in
+// dB of full scale.
+struct Level {
+  double rms = 0;
+  double peak = 0;
+};
+Level SpokenLevel(const std::vector<uint8_t>& b) {
+  size_t end = b.size();
+  while (end > 44 && b[end - 1] == 128) --end;
+  double sum = 0;
+  int peak = 0;
+  for (size_t i = 44; i < end; ++i) {
+    const int v = b[i] - 128;
+    sum += v * v;
+    peak = std::max(peak, std::abs(v));
+  }
+  const double n = static_cast<double>(std::max<size_t>(end - 44, 1));
+  return {10 * std::log10(sum / n / (128.0 * 128.0) + 1e-12), 20 * std::log10(std::max(peak, 1) / 128.0)};
+}
+
+TEST(BuiltInRecordings, AllAreSpokenAtOneLoudnessWithPeaksBelowMinus1dB) {
+  BuiltInRecordings recordings;
+  std::vector<double> loudness;
+  for (const Named& n : AllNames()) {
+    SCOPED_TRACE(n.name);
+    const Level level = SpokenLevel(BuiltIn(recordings, n.name.c_str()));
+    EXPECT_LT(level.peak, -1.0);
+    EXPECT_GT(level.rms, -24.0) << "loud enough to be heard beside the tune";
+    loudness.push_back(level.rms);
+  }
+  const auto [quietest, loudest] = std::minmax_element(loudness.begin(), loudness.end());
+  EXPECT_LE(*loudest - *quietest, 0.25) << "from " << *quietest << " to " << *loudest << " dB";
 }
 
 TEST(BuiltInRecordings, SignNamesShareTheirWordsBytesAndAllOthersDiffer) {
