@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev python3 scowl libsdl2-dev
-          qt6-base-dev xvfb xauth xdotool poppler-utils clang libclang-rt-14-dev)
+          qt6-base-dev xvfb xauth xdotool poppler-utils clang libclang-rt-14-dev
+          fonts-dejavu-core weston qt6-wayland desktop-file-utils appstream libglib2.0-bin)
 
 install_missing() {
   local missing=()
@@ -36,7 +37,9 @@ run_tests() {  # run_tests DIR
 case "${1:-}" in
   play)
     install_missing
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # Only the game itself is built, not the tests and benchmarks.
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build -j"$(nproc)" --target Mixora1
     # The game starts in the folder that holds it, beside the shipped word
     # and help files, so that Add Icon/Start Menu names this program.
     ln -sf ../data/mixora.txt ../data/readme.txt build/
