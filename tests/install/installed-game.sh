@@ -86,6 +86,7 @@ tries=0
 while [ ! -f "$item" ] && [ $tries -lt 100 ]; do tries=$((tries + 1)); sleep 0.1; done
 [ -f "$item" ] || fail "Ctrl+A made no item"
 cat "$item"
+desktop-file-validate "$item" || fail "desktop-file-validate $item"
 icon=$(sed -n 's/^Icon=//p' "$item")
 [ "$(head -c 4 "$icon" | od -An -c | tr -d ' ')" = "211PNG" ] || fail "the item's icon $icon is not a PNG"
 kill "$game"
