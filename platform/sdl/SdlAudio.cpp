@@ -1,10 +1,14 @@
 #include "platform/sdl/SdlAudio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <errno.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <numbers>
 #include <thread>
 
@@ -24,6 +28,33 @@ constexpr int kLookaheadMs = 150;
 constexpr int kChunkMs = 50;
 // Extra time a recording may take beyond its length before it is given up.
 constexpr auto kPlayGrace = 2s;
+
+// ALSA's library reports on standard error every step of a search for a
+// sound card that fails, eight lines each time the device is opened on a
+// machine without one. Its reports are passed to this instead, which drops
+// them: a missing device is told once, below.
+extern "C" void DropAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+// Hands ALSA's reports to DropAlsaReport, once per run. The library is the
+// one SDL loads for its ALSA driver (a library is loaded once however often
+// it is opened); it stays loaded for the run, so that the handler stays set.
+// Without the library there is nothing to quiet.
+void QuietAlsa() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa == nullptr) return;
+    using Report = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetReport = int (*)(Report);
+    if (void* set = dlsym(alsa, "snd_lib_error_set_handler")) reinterpret_cast<SetReport>(set)(&DropAlsaReport);
+  });
+}
+
+// Says once per run that no sound device was found.
+void TellNoDevice() {
+  static std::once_flag once;
+  std::call_once(once, [] { std::fprintf(stderr, "%s: no sound device, playing silently\n", program_invocation_short_name); });
+}
 
 }  // namespace
 
@@ -69,6 +100,7 @@ SdlAudio::SdlAudio(int samplesPerSecond) : rate_(std::clamp(samplesPerSecond, 10
   // SIGINT and SIGTERM and turn them into events nobody reads: the program
   // could then no longer be stopped by them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     subsystem_ = true;
     openDevice();
@@ -77,6 +109,7 @@ SdlAudio::SdlAudio(int samplesPerSecond) : rate_(std::clamp(samplesPerSecond, 10
     // No device to be had (SDL's audio may start without one): the dummy
     // driver takes the samples at the device's pace, so every sound still
     // lasts as long as it would be heard.
+    TellNoDevice();
     SDL_AudioQuit();
     if (SDL_AudioInit("dummy") == 0) {
       ownDriver_ = !subsystem_;

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -332,6 +336,150 @@ TEST_F(DiskAudioTest, MalformedImagesAreRefusedSilently) {
   EXPECT_EQ(Sounding(captured), Sounding(expected));
 }
 
+// ---- How a prompt and its tune sound ------------------------------------------
+
+// A stretch of sound, in samples [start, end).
+struct Burst {
+  size_t start, end;
+};
+
+// Stretches louder than one step of an 8-bit sample (256), apart where at
+// least `gapMs` lie between them with nothing louder.
+std::vector<Burst> FindBursts(const std::vector<int16_t>& s, int rate, int gapMs) {
+  const size_t gap = static_cast<size_t>(rate) * static_cast<size_t>(gapMs) / 1000;
+  std::vector<Burst> bursts;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (std::abs(s[i]) <= 256) continue;
+    if (!bursts.empty() && i - bursts.back().end < gap) {
+      bursts.back().end = i + 1;
+    } else {
+      bursts.push_back({i, i + 1});
+    }
+  }
+  return bursts;
+}
+
+// The largest step from one sample to the next among samples [from, to).
+int LargestStep(const std::vector<int16_t>& s, size_t from, size_t to) {
+  int largest = 0;
+  for (size_t i = std::max<size_t>(from, 1); i < std::min(to, s.size()); ++i) {
+    largest = std::max(largest, std::abs(s[i] - s[i - 1]));
+  }
+  return largest;
+}
+
+double RmsDb(const std::vector<int16_t>& s, size_t from, size_t to) {
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
+  return 10 * std::log10(sum / static_cast<double>(std::max<size_t>(to - from, 1)) / (32768.0 * 32768.0) + 1e-12);
+}
+
+// A word puzzle's prompt of three letters, then its answer's tune, as the
+// prompt timer plays them, on a device at the program's rate.
+class PromptCaptureTest : public DiskAudioTest {
+ protected:
+  static constexpr int kRate = SdlAudio::kDefaultRate;
+
+  void SetUp() override {
+    DiskAudioTest::SetUp();
+    {
+      SdlAudio audio;
+      ASSERT_EQ(audio.driver(), "disk");
+      SdlSoundPlayer player(audio);
+      SdlSpeaker speaker(audio);
+      SdlClock clock;
+      BuiltInRecordings recordings;
+      SpeakText(" e w b", recordings, player);
+      PlayAnswerTones("ewb", true, speaker, clock);
+      audio.WaitUntilQuiet(1000);
+    }
+    s_ = Captured();
+    bursts_ = FindBursts(s_, kRate, 40);
+    // Three letters, then the tune.
+    ASSERT_EQ(bursts_.size(), 4u);
+  }
+
+  std::vector<int16_t> s_;
+  std::vector<Burst> bursts_;
+};
+
+TEST_F(PromptCaptureTest, LettersAreHeardOneByOneWithSilencesOfTheirTails) {
+  // Each recording ends in 100 ms of silence; the device adds at most a
+  // period or so between one recording and the next.
+  for (size_t k = 1; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const double gapMs = (bursts_[k].start - bursts_[k - 1].end) * 1000.0 / kRate;
+    EXPECT_GE(gapMs, 99);
+    EXPECT_LE(gapMs, 125);
+  }
+  // The silences are silent: nothing in them louder than two 8-bit steps.
+  for (size_t k = 1; k < bursts_.size(); ++k) {
+    for (size_t i = bursts_[k - 1].end; i < bursts_[k].start; ++i) {
+      ASSERT_LE(std::abs(s_[i]), 512) << "at " << i * 1000.0 / kRate << " ms";
+    }
+  }
+}
+
+TEST_F(PromptCaptureTest, NoClickWhereARecordingOrAToneStartsOrEnds) {
+  const size_t ms = kRate / 1000;
+  // The largest step inside the recordings, away from their edges.
+  int inside = 0;
+  for (size_t k = 0; k < 3; ++k) inside = std::max(inside, LargestStep(s_, bursts_[k].start + ms, bursts_[k].end - ms));
+  ASSERT_GT(inside, 256);
+
+  // Where a recording starts and ends, its silent tail included (the
+  // stream's end lies after the tail): 1 ms into the sound and all the
+  // silence around it, up to a quarter of a millisecond into what follows.
+  const size_t quarter = ms / 4;
+  std::vector<std::pair<size_t, size_t>> edges;
+  for (size_t k = 0; k < 3; ++k) {
+    edges.push_back({k == 0 ? 0 : bursts_[k - 1].end, bursts_[k].start + ms});
+    edges.push_back({bursts_[k].end - ms, bursts_[k + 1].start + quarter});
+  }
+  for (const auto& [from, to] : edges) {
+    EXPECT_LE(LargestStep(s_, from, to), inside)
+        << "from " << from * 1000.0 / kRate << " to " << to * 1000.0 / kRate << " ms";
+  }
+
+  // The tones, found in the tune with a little of the silence around it.
+  const Burst tune = bursts_[3];
+  const std::vector<int16_t> tuneSamples(s_.begin() + static_cast<long>(tune.start - ms),
+                                         s_.begin() + static_cast<long>(tune.end + ms));
+  const std::vector<Tone> tones = FindTones(tuneSamples, kRate);
+  ASSERT_EQ(tones.size(), 3u);
+  // Where a tone starts and ends (one giving way to the next, the last to
+  // silence): a quarter of a millisecond on either side, less than half a
+  // period of the highest tone, so that the square wave's own steps are left
+  // out; and the silence after the tune.
+  edges.clear();
+  size_t last = 0;
+  for (const Tone& t : tones) {
+    const size_t start = tune.start - ms + static_cast<size_t>(t.startMs * kRate / 1000 + 0.5);
+    const size_t end = start + static_cast<size_t>(t.lengthMs * kRate / 1000 + 0.5);
+    edges.push_back({start - quarter, start + quarter});
+    edges.push_back({end - quarter, end + quarter});
+    // Each tone rises from silence and falls back to it.
+    EXPECT_LE(std::abs(s_[start]), SdlSpeaker::kAmplitude / 20) << "tone at " << t.startMs << " ms";
+    EXPECT_LE(std::abs(s_[end - 1]), SdlSpeaker::kAmplitude / 20) << "tone at " << t.startMs << " ms";
+    last = end;
+  }
+  edges.push_back({last, s_.size()});
+  for (const auto& [from, to] : edges) {
+    EXPECT_LE(LargestStep(s_, from, to), inside)
+        << "from " << from * 1000.0 / kRate << " to " << to * 1000.0 / kRate << " ms";
+  }
+}
+
+TEST_F(PromptCaptureTest, TheTuneIsALittleUnderTheVoiceAndNothingPeaksAboveMinus1dB) {
+  double voice = 0;
+  for (size_t k = 0; k < 3; ++k) voice += RmsDb(s_, bursts_[k].start, bursts_[k].end) / 3;
+  const double tune = RmsDb(s_, bursts_[3].start, bursts_[3].end);
+  EXPECT_GT(voice, tune) << "a square wave sounds louder than its RMS says";
+  EXPECT_LE(voice - tune, 1.0) << "voice " << voice << " dB, tune " << tune << " dB";
+  const int16_t peak = *std::max_element(s_.begin(), s_.end(), [](int16_t a, int16_t b) { return std::abs(a) < std::abs(b); });
+  EXPECT_LT(20 * std::log10(std::abs(peak) / 32768.0), -1.0);
+}
+
 // Without a usable device the dummy driver stands in: nothing is heard, and a
 // recording still takes its time.
 TEST(SdlAudioWithoutDevice, FallsBackToTheDummyDriverAndKeepsTheTiming) {
@@ -358,6 +506,59 @@ TEST(SdlAudioWithoutDevice, FallsBackToTheDummyDriverAndKeepsTheTiming) {
     const auto start = std::chrono::steady_clock::now();
     player.PlaySync(seven.data(), static_cast<uint32_t>(seven.size()), kSoundMemory | kSoundNoDefault);
     EXPECT_GE(std::chrono::steady_clock::now() - start, length - 1ms);
+  }
+}
+
+// What the process writes to its standard error while it lives.
+class StderrCapture {
+ public:
+  StderrCapture() : path_(::testing::TempDir() + "mixora-sdl-stderr.txt") {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+  }
+  // Restores standard error and gives what was written to it.
+  std::string Finish() {
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    std::ifstream in(path_);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path_.c_str());
+    return text;
+  }
+
+ private:
+  std::string path_;
+  int saved_;
+};
+
+// On a machine without a sound card, ALSA's library would report its failed
+// search on standard error every time the device is opened (as the program
+// does for each prompt after an idle spell). At most the one line saying so
+// is printed in a run.
+TEST(SdlAudioWithoutDevice, OpeningAlsaWithoutACardPrintsNoAlsaLines) {
+  EnvOverride driver("SDL_AUDIODRIVER", "alsa");
+  StderrCapture capture;
+  std::string driverUsed;
+  for (int opening = 0; opening < 3; ++opening) {
+    SdlAudio audio;
+    SdlSpeaker speaker(audio);
+    speaker.Sound(500, 2386, 20);
+    speaker.Silence();
+    driverUsed = audio.driver();
+  }
+  const std::string printed = capture.Finish();
+  EXPECT_EQ(printed.find("ALSA"), std::string::npos) << printed;
+  const auto lines = std::count(printed.begin(), printed.end(), '\n');
+  if (driverUsed == "dummy") {
+    // No card: said once, in one short line.
+    EXPECT_EQ(lines, 1) << printed;
+    EXPECT_NE(printed.find("no sound device"), std::string::npos) << printed;
+  } else {
+    EXPECT_EQ(lines, 0) << printed;
   }
 }
 
