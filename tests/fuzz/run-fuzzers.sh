@@ -52,9 +52,11 @@ seed() {  # seed NAME: fills $build/fuzz/seeds/NAME
       printf 'Options\0Description:\r\nType.\r\nFor sound see Options:\r\nboth.\r\nOptions:\r\nx' >"$dir/colon-inside"
       ;;
     journal_report)
-      printf '\x19\0\x32\0\x02   olhel hello\r\n\0X  forg qqq\r\n\0   old line\r\n' >"$dir/lines"
-      { printf '\x19\0\x32\0\0'; for i in $(seq 1 75); do printf '   q%d a%d\r\n' "$i" "$i"; done; } >"$dir/two-pages"
-      printf '\x01\x80\xff\x7f\x01X  60 \xf7 3 = 19\r\n\0\r\n\n\0x' >"$dir/odd-font"
+      # W, H, right, wrong, skip (2 bytes each), FULL, N, N lines, the file.
+      printf '\x19\0\x32\0\x01\0\x01\0\0\0\0\x02   olhel hello\r\n\0X  forg qqq\r\n\0   old line\r\n' >"$dir/lines"
+      { printf '\x19\0\x32\0\xc8\0\x01\0\x03\0\0\0'; for i in $(seq 1 75); do printf '   q%d a%d\r\n' "$i" "$i"; done; } >"$dir/two-pages"
+      printf '\x01\x80\xff\x7f\xff\x7f\x01\x80\0\0\0\x01X  60 \xf7 3 = 19\r\n\0\r\n\n\0x' >"$dir/odd-font"
+      { printf '\x19\0\x32\0\x04\0\x01\0\0\0\x03\x0c'; for i in $(seq 1 12); do printf '   q%d a%d\0' "$i" "$i"; done; printf '   old\r\n'; } >"$dir/full-disk"
       ;;
     wave_image)
       for f in 0 E PLUS DIVIDED; do cp "$root/resources/recordings/$f.wav" "$dir/$f.wav"; done
@@ -90,9 +92,11 @@ for name in "${harnesses[@]}"; do
   [ "$name" = word_loader ] && max_len=8192
   log=$build/fuzz/$name.log
   echo "== fuzz_$name for ${seconds}s"
+  # Through a pipe, so that the file size limit the journal harness sets for
+  # a moment never cuts its log.
   "$bin" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$findings/$name-" "$corpus" "$build/fuzz/seeds/$name" >"$log" 2>&1
-  rc=$?
+    -print_final_stats=1 -artifact_prefix="$findings/$name-" "$corpus" "$build/fuzz/seeds/$name" 2>&1 | cat >"$log"
+  rc=${PIPESTATUS[0]}
   done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1)
   if [ "$rc" -ne 0 ] || [ -z "$done_line" ]; then
     echo "fuzz_$name FAILED (status $rc); see $log and $findings:" >&2
