@@ -6,15 +6,18 @@
 # The voice is flite's "rms", a natural US English man's voice, told to speak
 # a little slower than its default so that a child can follow. Its hissing
 # sounds (the "s" of "ess", "ex", "see", "six", "plus") lie low enough in
-# pitch to be kept at 11025 samples a second; the women's voices' lie above
-# what that rate can carry, and their "ess" would be heard as "eh". Every
-# recording is brought to the same loudness (RMS of the spoken part) and ends
-# in a short silence, so that letters spelled one after the other are heard
-# one by one.
+# pitch to be kept at 11025 samples a second; those of the woman's voice
+# "slt" lie above what that rate can carry, and its "ess" is heard as "eh".
+# Every recording is brought to the same loudness (RMS of the spoken part)
+# and ends in a short silence, so that letters spelled one after the other
+# are heard one by one.
 #
-# Needs flite and sox (Debian: apt-get install -y flite sox); only to remake
-# the recordings, which are kept in the repository. Running it again gives
-# the same bytes.
+# The voice comes with flite (Carnegie Mellon University), whose licence lets
+# anyone use and distribute it and what is made with it without restriction.
+#
+# Needs flite, sox and python3 (Debian: apt-get install -y flite sox python3),
+# only to remake the recordings, which are kept in the repository. Running it
+# again gives the same bytes.
 # Usage: tools/make-recordings.sh [output folder]
 set -euo pipefail
 

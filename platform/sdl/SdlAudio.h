@@ -2,8 +2,10 @@
 // player and the speaker's tones, fed from a queue of sounds.
 //
 // Without a usable sound device the dummy driver is used, so that every sound
-// still takes its time while nothing is heard; when not even that opens,
-// sounds are silent and take no time. Nothing here ever waits without bound.
+// still takes its time while nothing is heard (said once a run, in one line
+// on standard error; ALSA's own reports of the search are kept off it); when
+// not even that opens, sounds are silent and take no time. Nothing here ever
+// waits without bound.
 #pragma once
 
 #include <chrono>
