@@ -46,14 +46,18 @@ void QuietAlsa() {
     if (alsa == nullptr) return;
     using Report = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetReport = int (*)(Report);
-    if (void* set = dlsym(alsa, "snd_lib_error_set_handler")) reinterpret_cast<SetReport>(set)(&DropAlsaReport);
+    if (void* set = dlsym(alsa, "snd_lib_error_set_handler")) {
+      reinterpret_cast<SetReport>(set)(&DropAlsaReport);
+    }
   });
 }
 
 // Says once per run that no sound device was found.
 void TellNoDevice() {
   static std::once_flag once;
-  std::call_once(once, [] { std::fprintf(stderr, "%s: no sound device, playing silently\n", program_invocation_short_name); });
+  std::call_once(once, [] {
+    std::fprintf(stderr, "%s: no sound device, playing silently\n", program_invocation_short_name);
+  });
 }
 
 }  // namespace
@@ -294,7 +298,9 @@ void SdlSoundPlayer::PlaySync(const void* image, uint32_t size, uint16_t flags) 
     int pieceBytes = static_cast<int>(n);
     if (widen) {
       widened.resize(n);
-      for (uint32_t k = 0; k < n; ++k) widened[k] = static_cast<int16_t>((wave.samples[offset + k] - 128) * 256);
+      for (uint32_t k = 0; k < n; ++k) {
+        widened[k] = static_cast<int16_t>((wave.samples[offset + k] - 128) * 256);
+      }
       piece = widened.data();
       pieceBytes = static_cast<int>(n * sizeof(int16_t));
     }

@@ -371,7 +371,8 @@ int LargestStep(const std::vector<int16_t>& s, size_t from, size_t to) {
 double RmsDb(const std::vector<int16_t>& s, size_t from, size_t to) {
   double sum = 0;
   for (size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
-  return 10 * std::log10(sum / static_cast<double>(std::max<size_t>(to - from, 1)) / (32768.0 * 32768.0) + 1e-12);
+  const double mean = sum / static_cast<double>(std::max<size_t>(to - from, 1));
+  return 10 * std::log10(mean / (32768.0 * 32768.0) + 1e-12);
 }
 
 // A word puzzle's prompt of three letters, then its answer's tune, as the
@@ -424,7 +425,9 @@ TEST_F(PromptCaptureTest, NoClickWhereARecordingOrAToneStartsOrEnds) {
   const size_t ms = kRate / 1000;
   // The largest step inside the recordings, away from their edges.
   int inside = 0;
-  for (size_t k = 0; k < 3; ++k) inside = std::max(inside, LargestStep(s_, bursts_[k].start + ms, bursts_[k].end - ms));
+  for (size_t k = 0; k < 3; ++k) {
+    inside = std::max(inside, LargestStep(s_, bursts_[k].start + ms, bursts_[k].end - ms));
+  }
   ASSERT_GT(inside, 256);
 
   // Where a recording starts and ends, its silent tail included (the
@@ -476,8 +479,9 @@ TEST_F(PromptCaptureTest, TheTuneIsALittleUnderTheVoiceAndNothingPeaksAboveMinus
   const double tune = RmsDb(s_, bursts_[3].start, bursts_[3].end);
   EXPECT_GT(voice, tune) << "a square wave sounds louder than its RMS says";
   EXPECT_LE(voice - tune, 1.0) << "voice " << voice << " dB, tune " << tune << " dB";
-  const int16_t peak = *std::max_element(s_.begin(), s_.end(), [](int16_t a, int16_t b) { return std::abs(a) < std::abs(b); });
-  EXPECT_LT(20 * std::log10(std::abs(peak) / 32768.0), -1.0);
+  int peak = 0;
+  for (int16_t v : s_) peak = std::max(peak, std::abs(v));
+  EXPECT_LT(20 * std::log10(peak / 32768.0), -1.0);
 }
 
 // Without a usable device the dummy driver stands in: nothing is heard, and a
