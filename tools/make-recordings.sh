@@ -32,7 +32,7 @@ done
 voice=rms
 stretch=1.15    # lengths of the voice's sounds: 15 % slower than it speaks by default
 rate=11025
-loudness=-19.5  # RMS of the spoken part, dB of full scale; peaks stay below -1.2 dB
+loudness=-18.5  # RMS of the spoken part, dB of full scale; peaks stay below -1.2 dB
 tail=1102       # samples of silence after the spoken part: 100 ms
 
 work="$(mktemp -d)"

@@ -150,11 +150,11 @@ class SdlSpeaker final : public Speaker {
   void Silence() override;
   void Pause(int32_t ms) override;
 
-  // Level of the square wave, of full scale 32767: -20.0 dB of full scale,
-  // -20.2 dB RMS over a 75 ms tone with its ramps. That is 0.7 dB under the
-  // recordings' loudness (-19.5 dB RMS), as a square wave sounds louder than
+  // Level of the square wave, of full scale 32767: -19.0 dB of full scale,
+  // -19.2 dB RMS over a 75 ms tone with its ramps. That is 0.7 dB under the
+  // recordings' loudness (-18.5 dB RMS), as a square wave sounds louder than
   // speech of the same RMS.
-  static constexpr int16_t kAmplitude = 3280;
+  static constexpr int16_t kAmplitude = 3685;
   // A tone rises from silence over its first and falls back to it over its
   // last milliseconds, so that it starts and stops without a click. The tone
   // lasts as long as asked all the same.
