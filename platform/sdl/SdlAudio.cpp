@@ -279,12 +279,29 @@ void SdlSoundPlayer::PlaySync(const void* image, uint32_t size, uint16_t flags) 
   const uint32_t chunkBytes = static_cast<uint32_t>(
       std::max<uint64_t>(1, uint64_t{wave.samplesPerSecond} * kChunkMs / 1000) * wave.blockAlign);
 
+  // What the device is to hear: the image's length at the device's rate.
+  // SDL's stream may lose up to some hundreds of frames' worth of the end of
+  // its input when it is flushed (seen: 46 ms of a recording at 11025 Hz
+  // going to 32000 Hz, depending on how the input was cut into pieces), so
+  // silence is put after the image and what comes out is cut to this length.
+  const uint64_t heard = (frames * static_cast<uint64_t>(audio_.rate()) + wave.samplesPerSecond - 1) /
+                         wave.samplesPerSecond;
+  const uint32_t inFrameBytes = widen ? wave.channels * static_cast<uint32_t>(sizeof(int16_t)) : wave.blockAlign;
+  const std::vector<uint8_t> padding(std::max<uint32_t>(1024, wave.samplesPerSecond / 8) * inFrameBytes, 0);
+  uint64_t made = 0;
+
   uint64_t sound;
   {
     std::lock_guard<std::mutex> lock(audio_.mu_);
     sound = audio_.NewSound();
   }
   std::vector<int16_t> widened;
+  std::vector<int16_t> converted;
+  // What has been converted and not yet queued.
+  SdlAudio::Segment segment;
+  segment.sound = sound;
+  segment.first = true;
+  const size_t leastFirst = static_cast<size_t>(audio_.periodSamples()) * 2;
   bool ok = true;
   uint32_t offset = 0;
   while (ok && offset < wave.sampleBytes) {
@@ -307,20 +324,31 @@ void SdlSoundPlayer::PlaySync(const void* image, uint32_t size, uint16_t flags) 
     if (SDL_AudioStreamPut(stream, piece, pieceBytes) != 0) ok = false;
     offset += n;
     const bool last = !ok || offset == wave.sampleBytes;
-    if (last) SDL_AudioStreamFlush(stream);
-    SdlAudio::Segment segment;
-    segment.sound = sound;
-    segment.first = offset == n;
-    segment.last = last;
+    if (last) {
+      if (ok) SDL_AudioStreamPut(stream, padding.data(), static_cast<int>(padding.size()));
+      SDL_AudioStreamFlush(stream);
+    }
     const int available = SDL_AudioStreamAvailable(stream);
     if (available > 0) {
-      segment.samples.resize(static_cast<size_t>(available) / sizeof(int16_t));
-      const int got = SDL_AudioStreamGet(stream, segment.samples.data(),
-                                         static_cast<int>(segment.samples.size() * sizeof(int16_t)));
-      segment.samples.resize(got > 0 ? static_cast<size_t>(got) / sizeof(int16_t) : 0);
+      converted.resize(static_cast<size_t>(available) / sizeof(int16_t));
+      const int got = SDL_AudioStreamGet(stream, converted.data(),
+                                         static_cast<int>(converted.size() * sizeof(int16_t)));
+      // Nothing of the padding beyond the image's length.
+      const size_t keep = std::min<uint64_t>(got > 0 ? static_cast<size_t>(got) / sizeof(int16_t) : 0, heard - made);
+      segment.samples.insert(segment.samples.end(), converted.begin(), converted.begin() + static_cast<long>(keep));
+      made += keep;
     }
-    std::lock_guard<std::mutex> lock(audio_.mu_);
-    audio_.Append(std::move(segment));
+    // The stream keeps back part of what it is given, so the first piece can
+    // come out shorter than the device takes at a time; queued alone, it
+    // would leave the device without samples a moment after the sound began.
+    if (!last && segment.first && segment.samples.size() < leastFirst) continue;
+    segment.last = last;
+    {
+      std::lock_guard<std::mutex> lock(audio_.mu_);
+      audio_.Append(std::move(segment));
+    }
+    segment = SdlAudio::Segment{};
+    segment.sound = sound;
   }
   SDL_FreeAudioStream(stream);
 

@@ -269,6 +269,36 @@ TEST_F(DiskAudioTest, ARecordingIsPlayedWhole) {
   EXPECT_EQ(Sounding(captured), Sounding(expected));
 }
 
+// Converted to the device's rate, a recording is heard to its last sample,
+// however its length falls on the pieces it is converted in.
+TEST_F(DiskAudioTest, ARecordingIsHeardToItsEndAtTheDevicesRate) {
+  const size_t kLengths[] = {5482, 5568, 6612, 7154, 7680, 3001};
+  for (const size_t length : kLengths) {
+    SCOPED_TRACE(length);
+    // A 500 Hz tone at a quarter of full scale to the very last sample.
+    Bytes samples(length);
+    for (size_t i = 0; i < length; ++i) {
+      samples[i] = static_cast<uint8_t>(128 + std::lround(32 * std::sin(2 * 3.14159265358979 * 500 * i / 11025.0)));
+    }
+    const Bytes image = testing::MonoWave8(samples);
+    {
+      SdlAudio audio;
+      SdlSoundPlayer player(audio);
+      player.PlaySync(image.data(), static_cast<uint32_t>(image.size()), kSoundMemory | kSoundNoDefault);
+    }
+    const std::vector<int16_t> captured = Captured();
+    const auto loud = [](int16_t v) { return std::abs(v) > 1024; };
+    const auto first = std::find_if(captured.begin(), captured.end(), loud);
+    const auto last = std::find_if(captured.rbegin(), captured.rend(), loud).base();
+    ASSERT_LT(first, last);
+    const double heardMs = static_cast<double>(last - first) * 1000 / SdlAudio::kDefaultRate;
+    EXPECT_NEAR(heardMs, length * 1000.0 / 11025, 1.0);
+    // And without a break: the device never ran out of samples meanwhile.
+    const auto dropout = std::adjacent_find(first, last, [](int16_t a, int16_t b) { return a == 0 && b == 0; });
+    EXPECT_EQ(dropout, last) << "silent at " << (dropout - first) * 1000.0 / SdlAudio::kDefaultRate << " ms";
+  }
+}
+
 TEST_F(DiskAudioTest, SpokenPromptPlaysItsRecordingsInOrder) {
   {
     SdlAudio audio(11025);
