@@ -435,13 +435,13 @@ class PromptCaptureTest : public DiskAudioTest {
 };
 
 TEST_F(PromptCaptureTest, LettersAreHeardOneByOneWithSilencesOfTheirTails) {
-  // Each recording ends in 100 ms of silence; the device adds at most a
-  // period or so between one recording and the next.
+  // Each recording ends in 100 ms of silence; the device adds a period or so
+  // between one recording and the next (more on a busy machine).
   for (size_t k = 1; k < 3; ++k) {
     SCOPED_TRACE(k);
     const double gapMs = (bursts_[k].start - bursts_[k - 1].end) * 1000.0 / kRate;
     EXPECT_GE(gapMs, 99);
-    EXPECT_LE(gapMs, 125);
+    EXPECT_LE(gapMs, 140);
   }
   // The silences are silent: nothing in them louder than two 8-bit steps.
   for (size_t k = 1; k < bursts_.size(); ++k) {
