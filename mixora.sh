@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev python3 scowl libsdl2-dev
           qt6-base-dev xvfb xauth xdotool poppler-utils clang libclang-rt-14-dev
-          fonts-dejavu-core weston qt6-wayland desktop-file-utils appstream libglib2.0-bin)
+          fonts-dejavu-core weston qt6-wayland desktop-file-utils appstream libglib2.0-bin
+          libxcb1-dev openbox at-spi2-core python3-pyatspi dbus imagemagick)
 
 install_missing() {
   local missing=()

@@ -13,9 +13,11 @@ constexpr std::chrono::milliseconds kOpenPause{80};
 }  // namespace
 
 DesktopProgram::DesktopProgram(std::string settingsPath)
-    : platform{window, sounds, audio, audio, clock, printer, launcher, time, std::move(settingsPath)},
+    : live(window, audio, audio, clock, SdlThreadEnds),
+      platform{window, sounds, live, live, live, printer, launcher, time, std::move(settingsPath)},
       program(platform) {
   window.controlName = [this](Hwnd h) { return program.NameOfControl(h); };
+  window.onLeaving = [this] { live.Stop(); };
   window.afterPosted = [this](uint16_t message) { AfterPosted(message); };
   // The menu item Add Icon/Start Menu makes shows the game's icon.
   launcher.SetIcon([] {

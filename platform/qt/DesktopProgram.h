@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/launcher/DesktopLauncher.h"
+#include "platform/qt/LiveSound.h"
 #include "platform/qt/LocalSystemTime.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qtprint/QtPrinter.h"
@@ -81,6 +82,8 @@ struct DesktopProgram {
   BuiltInRecordings sounds;
   DeferredAudio audio;
   SdlClock clock;
+  // The sounds as the program has them: synchronous, with the window alive.
+  LiveSound live;
   QtPrinter printer;
   DesktopLauncher launcher;
   LocalSystemTime time;

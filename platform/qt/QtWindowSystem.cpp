@@ -12,6 +12,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#ifdef MIXORA_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 #include <algorithm>
 #include <cstring>
 
@@ -80,6 +84,8 @@ QtWindowSystem::QtWindowSystem() : queue_(std::make_unique<QObject>()) {
 
 QtWindowSystem::~QtWindowSystem() {
   if (cursorOverridden_) QApplication::restoreOverrideCursor();
+  if (inputHold_) qApp->removeEventFilter(inputHold_.get());
+  if (closeWatch_) qApp->removeNativeEventFilter(closeWatch_.get());
   if (filter_ != nullptr) qApp->removeEventFilter(filter_);
   for (auto& [id, timer] : timers_) delete timer;
   menu_.reset();
@@ -139,6 +145,12 @@ Hwnd QtWindowSystem::CreateMainWindow(const char* className, const char* title, 
         frame_.get(), [this](uint16_t command) { Accelerator(command); }, [this] { frame_->close(); });
     qApp->installEventFilter(filter_);
   }
+  // The window manager's close request, taken where it arrives.
+  closeWatch_ = std::make_unique<CloseWatch>([this](const QByteArray& type, void* message) { return CloseMessage(type, message); });
+  qApp->installNativeEventFilter(closeWatch_.get());
+  // Installed last, so that it sees input first (the accelerators' included).
+  inputHold_ = std::make_unique<InputHold>([this](QObject* target, QEvent* event) { return HoldInput(target, event); });
+  qApp->installEventFilter(inputHold_.get());
   main_ = nextHandle_++;
   title_ = title != nullptr ? title : "";
   frame_->setWindowTitle(FromCodePage(title_));
@@ -316,8 +328,56 @@ void QtWindowSystem::TimerFired(uint16_t id) {
   Deliver(WM_TIMER, id, 0);
 }
 
+bool QtWindowSystem::InputHeld() const { return holding_ > 0 || !heldInput_.empty(); }
+
+bool QtWindowSystem::HoldInput(QObject* target, QEvent* event) {
+  if (replayingInput_ || !InputHeld() || !target->isWindowType()) return false;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+      break;
+    default:
+      return false;
+  }
+  heldInput_.push_back({QPointer<QObject>(target), std::unique_ptr<QEvent>(event->clone())});
+  QueueReplay();
+  return true;
+}
+
 void QtWindowSystem::ReplayHeld() {
   replayQueued_ = false;
+  ReplayMessages();
+  // Then what was typed or clicked meanwhile, in its order.
+  while (holding_ == 0 && !heldInput_.empty() && held_.empty() && heldTimers_.empty()) {
+    HeldInput input = std::move(heldInput_.front());
+    heldInput_.pop_front();
+    if (input.target.isNull()) continue;
+    replayingInput_ = true;
+    QCoreApplication::sendEvent(input.target, input.event.get());
+    replayingInput_ = false;
+    ReplayMessages();
+  }
+  QueueReplay();
+}
+
+void QtWindowSystem::ReplayMessages() {
   while (holding_ == 0 && !destroyed_) {
     if (!held_.empty()) {
       const Held h = held_.front();
@@ -362,16 +422,18 @@ void QtWindowSystem::KeepAlive(const std::function<bool()>& done, std::optional<
     wake.start(static_cast<int>(std::clamp<int64_t>(left.count(), 0, 1 << 30)));
   }
   // Painting, the window manager's messages and the window's own events go
-  // on; input stays queued in the order it came.
+  // on; input is kept back (InputHold) in the order it came. (Qt's own
+  // exclusion of input would keep back the window manager's close request
+  // too, which is to stop the sound now.)
   while (!leaving_ && !done() && !due()) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   --holding_;
   QueueReplay();
 }
 
 void QtWindowSystem::QueueReplay() {
-  if (holding_ > 0 || replayQueued_ || (held_.empty() && heldTimers_.empty())) return;
+  if (holding_ > 0 || replayQueued_ || (held_.empty() && heldTimers_.empty() && heldInput_.empty())) return;
   replayQueued_ = true;
   QMetaObject::invokeMethod(queue_.get(), [this] { ReplayHeld(); }, Qt::QueuedConnection);
 }
@@ -380,6 +442,38 @@ void QtWindowSystem::Accelerator(uint16_t command) {
   // A key whose menu item is greyed is taken and does nothing.
   if (menu_ && menu_->Has(command) && !menu_->Enabled(command)) return;
   Command(command, 1L << 16);
+}
+
+bool QtWindowSystem::CloseMessage(const QByteArray& type, void* message) {
+#ifndef MIXORA_HAVE_XCB
+  Q_UNUSED(type);
+  Q_UNUSED(message);
+  return false;
+#else
+  // Seen as it comes from the X server: Qt counts WM_DELETE_WINDOW as input
+  // and may keep it back behind a wait of its own.
+  if (type != "xcb_generic_event_t" || frame_ == nullptr || destroyed_) return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
+  const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+  if (client->format != 32 || client->window != static_cast<xcb_window_t>(frame_->winId())) return false;
+  if (deleteAtom_ == 0) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr) return false;
+    xcb_connection_t* c = x11->connection();
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> protocols(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 12, "WM_PROTOCOLS"), nullptr), free);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> remove(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 16, "WM_DELETE_WINDOW"), nullptr), free);
+    if (!protocols || !remove) return false;
+    protocolsAtom_ = protocols->atom;
+    deleteAtom_ = remove->atom;
+  }
+  if (client->type != protocolsAtom_ || client->data.data32[0] != deleteAtom_) return false;
+  // Queued: the request is handled from the loop, as the close event would be.
+  QMetaObject::invokeMethod(queue_.get(), [this] { CloseRequest(); }, Qt::QueuedConnection);
+  return true;
+#endif
 }
 
 void QtWindowSystem::CloseRequest() {

@@ -3,7 +3,10 @@
 // the cursor, message boxes and the screen. Needs a QApplication.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
+#include <QEvent>
 #include <QFont>
+#include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
@@ -135,7 +138,11 @@ class QtWindowSystem : public WindowSystem {
   void Arrive(uint16_t message, WPARAM wParam, LPARAM lParam, bool posted);
   void TimerFired(uint16_t id);
   void ReplayHeld();
+  void ReplayMessages();
   void QueueReplay();
+  bool InputHeld() const;
+  // Input to a window while held: kept (a copy) for later; true when kept.
+  bool HoldInput(QObject* target, QEvent* event);
   // The font of a control: its own, zoomed, made to fit its texts.
   void Fit(Child& child);
   void PlaceChild(Child& child);
@@ -172,6 +179,36 @@ class QtWindowSystem : public WindowSystem {
   std::deque<Held> held_;
   std::vector<uint16_t> heldTimers_;
   std::map<uint16_t, int> periods_;
+  struct HeldInput {
+    QPointer<QObject> target;
+    std::unique_ptr<QEvent> event;
+  };
+  std::deque<HeldInput> heldInput_;
+  bool replayingInput_ = false;
+  // Sees input before any window does.
+  class InputHold : public QObject {
+   public:
+    explicit InputHold(std::function<bool(QObject*, QEvent*)> hold) : hold_(std::move(hold)) {}
+
+   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return hold_(watched, event); }
+
+   private:
+    std::function<bool(QObject*, QEvent*)> hold_;
+  };
+  std::unique_ptr<InputHold> inputHold_;
+  class CloseWatch : public QAbstractNativeEventFilter {
+   public:
+    explicit CloseWatch(std::function<bool(const QByteArray&, void*)> watch) : watch_(std::move(watch)) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override { return watch_(type, message); }
+
+   private:
+    std::function<bool(const QByteArray&, void*)> watch_;
+  };
+  std::unique_ptr<CloseWatch> closeWatch_;
+  uint32_t protocolsAtom_ = 0;
+  uint32_t deleteAtom_ = 0;
+  bool CloseMessage(const QByteArray& type, void* message);
   // The receiver of queued calls: they die with the port.
   std::unique_ptr<QObject> queue_;
 };

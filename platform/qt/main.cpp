@@ -1,5 +1,7 @@
 // Mixora1: the game in a window of its own.
 #include <QApplication>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -29,5 +31,13 @@ int main(int argc, char** argv) {
   int code = 0;
   if (!game.program.Start(SW_SHOWNORMAL, &code)) return code;
   game.printer.SetOwner(game.window.mainFrame());
-  return QApplication::exec();
+  code = QApplication::exec();
+  // Closed in the middle of a recording: the settings are written and the
+  // window is gone; the process ends now rather than after the recording
+  // (ending it closes the sound device, which silences it).
+  if (game.live.busy()) {
+    std::fflush(nullptr);
+    _exit(code);
+  }
+  return code;
 }
