@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
+#include <QWindow>
 #include <QTextLayout>
 #include <cmath>
 #include <string>
@@ -238,6 +240,45 @@ TEST_F(TextFitTest, TheContentZoomsWithTheWindow) {
   QCoreApplication::processEvents();
   EXPECT_DOUBLE_EQ(ws().zoom(), 1.0);
   for (const auto& [w, r] : before) EXPECT_EQ(w->geometry(), r) << w->objectName().toStdString();
+}
+
+// An 800 by 600 screen with a 16-point desktop font: the window font is made
+// smaller at start so that the whole window, and every control in it, is on
+// the screen. (Run with the 800x600 offscreen screen; skipped on others.)
+TEST_F(TextFitTest, OnASmallScreenTheWholeWindowFits) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  if (available.size() != QSize(800, 600)) GTEST_SKIP() << "needs the 800x600 screen";
+  StartWithDesktopFont(16, "[Mixora]\nSound=0\nVerbal=0\nMath=1\nLevel=110\n");
+  const QRect outer = frame()->frameGeometry();
+  EXPECT_TRUE(available.contains(outer)) << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+  const QRect client = frame()->client()->rect();
+  for (QWidget* w : frame()->client()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!w->objectName().startsWith("hwnd")) continue;
+    EXPECT_TRUE(client.contains(w->geometry())) << w->objectName().toStdString();
+  }
+  // The menu bar's items are all on it, Help included.
+  QMenuBar* bar = frame()->menuBar();
+  for (QAction* a : bar->actions()) EXPECT_TRUE(bar->rect().contains(bar->actionGeometry(a))) << a->text().toStdString();
+  Set("hwndStatus", "Right -32768  Wrong -32768  Skip -32768  Score -32768");
+  ExpectLineFits("hwndStatus");
+}
+
+// Every box the game opens is a child of its window, so that a compositor
+// puts it over the game.
+TEST_F(TextFitTest, MessageBoxesAreChildrenOfTheMainWindow) {
+  StartGame();
+  QWidget* parent = nullptr;
+  QWindow* transientParent = nullptr;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    parent = box->parentWidget();
+    transientParent = box->windowHandle() != nullptr ? box->windowHandle()->transientParent() : nullptr;
+    box->close();
+  });
+  QTest::keyClick(W("hwndAnswer"), Qt::Key_F1);
+  EXPECT_EQ(parent, frame());
+  EXPECT_EQ(transientParent, frame()->windowHandle());
 }
 
 }  // namespace

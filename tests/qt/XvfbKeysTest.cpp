@@ -48,5 +48,27 @@ TEST_F(GameTest, CtrlKeypadMinusFromTheXServerTogglesSubtract) {
   EXPECT_FALSE(entry->text().contains('-')) << entry->text().toStdString();
 }
 
+// A real click at the far right of a check box's rectangle, well away from
+// its box and label, acts as a click on the box.
+TEST_F(GameTest, AClickAnywhereInACheckBoxsRectangleTogglesIt) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  StartGame("[Mixora]\nSound=0\nVerbal=0\nMath=1\n");
+  const QString window = QString::number(frame()->winId());
+  ASSERT_TRUE(XdoTool({"windowfocus", "--sync", window}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame()->isActiveWindow(); }, 10000));
+  // Math last: turning it off hides the operations.
+  for (const char* name : {"hwndSound", "hwndVerbal", "hwndOpAdd", "hwndOpSub", "hwndOpMul", "hwndOpDiv", "hwndMath"}) {
+    SCOPED_TRACE(name);
+    Settle();
+    QWidget* box = W(name);
+    ASSERT_TRUE(box->isVisible());
+    const bool before = Ticked(name);
+    const QPoint at = box->mapToGlobal(QPoint(box->width() - 2, box->height() / 2));
+    ASSERT_TRUE(XdoTool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}));
+    ASSERT_TRUE(XdoTool({"click", "1"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Ticked(name) != before; }, 5000));
+  }
+}
+
 }  // namespace
 }  // namespace mixora::qt::testing

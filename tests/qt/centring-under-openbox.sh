@@ -1,0 +1,54 @@
+#!/bin/sh
+# The game centres itself on every start under a real window manager
+# (openbox on a private X server): five starts, each checked by its frame's
+# place on the screen. Exit 77 (skipped) when a tool for it is missing.
+# Usage: centring-under-openbox.sh MIXORA1 XPROBE
+set -eu
+if [ "${1:-}" != "--inside" ]; then
+  for tool in xvfb-run openbox xwininfo xprop; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "skipped: $tool is not installed" >&2
+      exit 77
+    fi
+  done
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" sh "$0" --inside "$@"
+fi
+game=$(readlink -f "$2")
+probe=$(readlink -f "$3")
+work=$(mktemp -d)
+trap 'kill "$wm" 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir -p "$work/home/.config/mixora" "$work/run"
+chmod 700 "$work/run"
+printf 'cat\ndog\nsun\nfish\nfrog\nplane\ntiger\nrabbit\nturtle\n' > "$work/mixora.txt"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy
+export QT_QPA_PLATFORM=xcb
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+failures=0
+for start in 1 2 3 4 5; do
+  printf '[Mixora]\nSound=0\nVerbal=0\nMath=0\n' > "$work/home/.config/mixora/Mixora.INI"
+  (cd "$work" && exec "$game" >/dev/null 2>&1) &
+  pid=$!
+  window=$("$probe" find "Kid's Mixoras")
+  # Let the window manager place it and the program move it.
+  sleep 1.5
+  info=$(xwininfo -id "$window")
+  x=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
+  y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
+  w=$(echo "$info" | sed -n 's/.*Width: *//p')
+  h=$(echo "$info" | sed -n 's/.*Height: *//p')
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+  left=$(echo "$extents" | cut -d, -f1); right=$(echo "$extents" | cut -d, -f2)
+  top=$(echo "$extents" | cut -d, -f3); bottom=$(echo "$extents" | cut -d, -f4)
+  fx=$((x - left)); fy=$((y - top)); fw=$((w + left + right)); fh=$((h + top + bottom))
+  ex=$(( (1280 - fw) / 2 )); ey=$(( (1024 - fh) / 2 ))
+  dx=$((fx - ex)); dy=$((fy - ey))
+  echo "start $start: frame ${fw}x${fh} at $fx,$fy; centred is $ex,$ey"
+  if [ "${dx#-}" -gt 2 ] || [ "${dy#-}" -gt 2 ]; then failures=$((failures + 1)); fi
+  "$probe" close "$window" >/dev/null || true
+  sleep 0.5
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+done
+[ "$failures" -eq 0 ]
