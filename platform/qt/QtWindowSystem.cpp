@@ -638,7 +638,16 @@ void QtWindowSystem::Fit(Child& child) {
   if (zoom_ != 1) base.setPointSizeF(base.pointSizeF() * zoom_);
   const QRectF room = TextRoom(w);
   QFont font = base;
-  if (!child.widest.isEmpty()) font = FittingFont(base, child.widest, room, false);
+  if (!child.widest.isEmpty()) {
+    // The widest texts change nothing from one text to the next: their font
+    // is found again only when the room or the font to start from changes.
+    if (child.widestBase != base || child.widestRoom != room) {
+      child.widestBase = base;
+      child.widestRoom = room;
+      child.widestFont = FittingFont(base, child.widest, room, false);
+    }
+    font = child.widestFont;
+  }
   // The widest texts' lines stand one under the other as the shown ones do.
   QStringList lines = LinesOf(w, shown);
   if (stacked > 1) {

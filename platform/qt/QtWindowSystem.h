@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QRectF>
 #include <QStringList>
 #include <chrono>
 #include <cstdint>
@@ -125,6 +126,8 @@ class QtWindowSystem : public WindowSystem {
     QRect design;       // where the program put it, before zooming
     QFont designFont;   // its font before zooming (once named)
     QStringList widest; // texts it must always have room for
+    QFont widestBase, widestFont;  // the font they fit, from which font
+    QRectF widestRoom;             // and for which room
   };
   struct Held {
     uint16_t message;
