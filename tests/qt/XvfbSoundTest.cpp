@@ -26,11 +26,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Each recording takes 400 ms, as a spoken letter does.
+// Each recording takes 600 ms, a slow spoken letter.
 class SlowPlayer : public SoundPlayer {
  public:
   void PlaySync(const void*, uint32_t, uint16_t) override {
-    std::this_thread::sleep_for(400ms);
+    std::this_thread::sleep_for(600ms);
     lastEnd = std::chrono::system_clock::now().time_since_epoch().count();
     ++played;
   }
@@ -99,7 +99,7 @@ TEST(XvfbSoundTest, DuringASpokenPromptTheWindowLivesAndKeysWaitTheirTurn) {
   ws.onDeliver = [&](uint16_t m, WPARAM w) { seen.push_back({m, w, ws.holding()}); };
 
   // Another program acts while the prompt is spoken (it starts 300 ms after
-  // the request and takes 400 ms a letter): the window manager's ping, a
+  // the request and takes 600 ms a letter): the window manager's ping, a
   // window over the game and away again, and a wrong answer typed.
   QProcess helper;
   helper.start("sh", {"-c", QStringLiteral("sleep 1; %1 ping %2; echo ping=$?; %1 cover %2; echo cover=$?; "
@@ -109,7 +109,7 @@ TEST(XvfbSoundTest, DuringASpokenPromptTheWindowLivesAndKeysWaitTheirTurn) {
   ASSERT_TRUE(helper.waitForStarted(10000));
   ws.SendMessage(main, WM_COMMAND, IDM_SKIP, 0);
   const std::string word = game.program.game().state.answerText;
-  ASSERT_GE(word.size(), 6u);  // long enough to be spoken for 2.4 s or more
+  ASSERT_GE(word.size(), 6u);  // long enough to be spoken for 3.6 s or more
   ASSERT_TRUE(QTest::qWaitFor([&] { return helper.state() == QProcess::NotRunning; }, 30000));
   const QString out = QString::fromLocal8Bit(helper.readAll());
   SCOPED_TRACE(out.toStdString());
