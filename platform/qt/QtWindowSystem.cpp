@@ -665,8 +665,8 @@ void QtWindowSystem::PlaceChild(Child& child) {
   const QSize design = frame_->designClientSize();
   QPoint offset;
   if (zoom_ != 1 && design.isValid()) {
-    offset = QPoint((client.width() - qRound(design.width() * zoom_)) / 2,
-                    (client.height() - qRound(design.height() * zoom_)) / 2);
+    // Centred across, under the menu bar from the top.
+    offset = QPoint(std::max(0, (client.width() - qRound(design.width() * zoom_)) / 2), 0);
   }
   w->setGeometry(Scaled(child.design, zoom_, offset));
   if (child.kind == Kind::Icon && IsIconName(child.text.c_str())) {
