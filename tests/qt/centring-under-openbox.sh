@@ -51,4 +51,6 @@ for start in 1 2 3 4 5; do
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 done
+kill "$wm" 2>/dev/null || true
+wait "$wm" 2>/dev/null || true
 [ "$failures" -eq 0 ]
