@@ -1,5 +1,13 @@
-# The start-up benchmark's probe (bench/startup_bench.sh runs it).
+# The start-up benchmark's probes (bench/startup_bench.sh runs them): the game
+# up to its first puzzle, and the floor it is compared with, a bare Qt
+# Widgets window in a program linked to nothing else.
 if(TARGET mixora_desktop AND NOT TARGET startup_probe)
   add_executable(startup_probe ${CMAKE_CURRENT_LIST_DIR}/startup_probe.cpp)
   target_link_libraries(startup_probe PRIVATE mixora_desktop)
+  target_compile_definitions(startup_probe PRIVATE MIXORA_SOUND_MODULE_PATH="$<TARGET_FILE:mixora_sound_sdl>")
+  add_dependencies(startup_probe mixora_sound_sdl)
+
+  add_executable(startup_empty ${CMAKE_CURRENT_LIST_DIR}/startup_empty.cpp)
+  target_include_directories(startup_empty PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(startup_empty PRIVATE Qt6::Widgets)
 endif()

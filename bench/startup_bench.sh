@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Start-up benchmark of the game's window, offscreen and on Xvfb:
 #   - time from process start to the first puzzle on screen, median of N runs,
-#     beside an empty Qt Widgets window built the same way (the floor);
-#   - peak resident memory up to that moment;
+#     beside a bare Qt Widgets window in a program linked to Qt Widgets
+#     alone (the floor), and the ratio of the two;
+#   - peak resident memory up to that moment, and the shared libraries
+#     mapped by then;
 #   - CPU time used by the running game while idle, over 10 s, and its peak
 #     resident memory by then.
 # Usage: bench/startup_bench.sh BUILD_DIR [RUNS]
@@ -13,9 +15,10 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 self=$src/bench/$(basename "$0")
 probe=$build/bench/startup_probe
 [ -x "$probe" ] || probe=$build/platform/qt/startup_probe
+empty=$(dirname "$probe")/startup_empty
 game=$build/Mixora1
-for f in "$probe" "$game"; do
-  [ -x "$f" ] || { echo "missing $f: build the startup_probe and Mixora1 targets" >&2; exit 2; }
+for f in "$probe" "$empty" "$game"; do
+  [ -x "$f" ] || { echo "missing $f: build the startup_probe, startup_empty and Mixora1 targets" >&2; exit 2; }
 done
 
 # A fresh player: own home, settings and runtime folders; the shipped files.
@@ -29,23 +32,27 @@ cd "$work/play"
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
-# One run: milliseconds from just before exec to "shown", and the peak RSS.
+# One run: milliseconds from just before exec to "shown", the peak RSS and
+# the libraries mapped.
 one() {
   local t0 out
   t0=$EPOCHREALTIME
-  out=$("$probe" "$@" 2>/dev/null)
+  out=$("$@" 2>/dev/null)
   awk -v t0="$t0" -v out="$out" 'BEGIN {
-    split(out, f, " "); printf "%.1f %d\n", (f[2] / 1e6) - (t0 * 1000), f[4] }'
+    split(out, f, " "); printf "%.1f %d %d\n", (f[2] / 1e6) - (t0 * 1000), f[4], f[6] }'
 }
 
-series() {  # series LABEL [probe args]
+floor_ms=""
+series() {  # series LABEL PROGRAM
   local label=$1; shift
-  local results
+  local results ms ratio=""
   one "$@" >/dev/null  # warm the caches once
   results=$(for _ in $(seq "$runs"); do one "$@"; done)
-  printf "  %-14s %7.1f ms  %6.1f MB peak RSS  (median of %d)\n" "$label" \
-    "$(cut -d' ' -f1 <<<"$results" | median)" \
-    "$(cut -d' ' -f2 <<<"$results" | median | awk '{print $1 / 1024}')" "$runs"
+  ms=$(cut -d' ' -f1 <<<"$results" | median)
+  if [ -z "$floor_ms" ]; then floor_ms=$ms; else ratio=$(awk -v a="$ms" -v b="$floor_ms" 'BEGIN {printf "  %.2fx the bare window", a / b}'); fi
+  printf "  %-14s %7.1f ms  %6.1f MB peak RSS  %3d libraries  (median of %d)%s\n" "$label" "$ms" \
+    "$(cut -d' ' -f2 <<<"$results" | median | awk '{print $1 / 1024}')" \
+    "$(cut -d' ' -f3 <<<"$results" | median)" "$runs" "$ratio"
 }
 
 idle() {  # CPU seconds over 10 s of a running, idle game
@@ -66,8 +73,9 @@ idle() {  # CPU seconds over 10 s of a running, idle game
 
 platform() {
   echo "$1:"
-  series "empty window" --empty
-  series "first puzzle"
+  floor_ms=""
+  series "bare Qt window" "$empty"
+  series "first puzzle" "$probe"
   rm -f "$XDG_CONFIG_HOME/mixora/Mixora.INI"
   idle
 }

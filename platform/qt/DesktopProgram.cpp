@@ -1,9 +1,16 @@
 #include "platform/qt/DesktopProgram.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QByteArray>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
 
 #include "platform/qt/Icons.h"
+#include "resources/Menu.h"
 
 namespace mixora::qt {
 
@@ -12,8 +19,9 @@ namespace {
 constexpr std::chrono::milliseconds kOpenPause{80};
 }  // namespace
 
-DesktopProgram::DesktopProgram(std::string settingsPath)
-    : live(window, audio, audio, clock, SdlThreadEnds),
+DesktopProgram::DesktopProgram(std::string settingsPath, std::string soundModule)
+    : audio(std::chrono::seconds(5), std::move(soundModule)),
+      live(window, audio, audio, clock, [this] { audio.ThreadEnds(); }),
       platform{window, sounds, live, live, live, printer, launcher, time, std::move(settingsPath)},
       program(platform) {
   window.controlName = [this](Hwnd h) { return program.NameOfControl(h); };
@@ -29,14 +37,59 @@ DesktopProgram::DesktopProgram(std::string settingsPath)
   });
 }
 
+// A prompt sounds when its word is spoken or its answer's tones are played;
+// with both off the device is not opened for it.
 void DesktopProgram::AfterPosted(uint16_t message) {
-  if (message == WM_USER) audio.Open();
+  if (message != WM_USER) return;
+  const auto ticked = [this](uint16_t command) {
+    return (window.GetMenuState(command, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  };
+  if (ticked(IDM_VERBAL) || ticked(IDM_SOUND)) audio.Open();
 }
 
 // ---- The sound device --------------------------------------------------------
 
-DeferredAudio::DeferredAudio(std::chrono::milliseconds idleClose)
-    : idleClose_(idleClose), keeper_([this] { Keep(); }) {}
+DeferredAudio::DeferredAudio(std::chrono::milliseconds idleClose, std::string modulePath)
+    : idleClose_(idleClose), modulePath_(std::move(modulePath)), keeper_([this] { Keep(); }) {}
+
+std::string DeferredAudio::SoundModulePath() {
+  std::vector<char> exe(4096);
+  const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+  std::string folder = ".";
+  if (n > 0) {
+    folder.assign(exe.data(), static_cast<size_t>(n));
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : folder.substr(0, slash);
+  }
+  const std::string beside = folder + "/" + kSoundModuleFile;
+  if (access(beside.c_str(), F_OK) == 0) return beside;
+  return folder + "/" MIXORA_BIN_TO_SOUND_MODULE "/" + kSoundModuleFile;
+}
+
+const SoundModule* DeferredAudio::Module() {
+  if (moduleTried_) return module_.load();
+  moduleTried_ = true;
+  // Kept loaded for the rest of the run: its threads and devices may outlive
+  // any one use.
+  void* handle = dlopen(modulePath_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const SoundModule* module = nullptr;
+  if (handle != nullptr) {
+    const auto entry = reinterpret_cast<MixoraSoundModuleEntry>(dlsym(handle, kSoundModuleEntry));
+    if (entry != nullptr) module = entry();
+    if (module != nullptr && module->version != kSoundModuleVersion) module = nullptr;
+  }
+  if (module == nullptr) {
+    const char* why = handle == nullptr ? dlerror() : "not this program's sound module";
+    std::fprintf(stderr, "%s: no sound, playing silently (%s)\n", program_invocation_short_name,
+                 why != nullptr ? why : modulePath_.c_str());
+  }
+  module_.store(module);
+  return module;
+}
+
+void DeferredAudio::ThreadEnds() {
+  if (const SoundModule* module = module_.load()) module->threadEnds();
+}
 
 DeferredAudio::~DeferredAudio() {
   {
@@ -72,13 +125,10 @@ void DeferredAudio::Keep() {
         continue;
       }
       lock.unlock();
-      auto audio = std::make_unique<SdlAudio>();
-      auto player = std::make_unique<SdlSoundPlayer>(*audio);
-      auto speaker = std::make_unique<SdlSpeaker>(*audio);
+      std::unique_ptr<SoundDevice> device;
+      if (const SoundModule* module = Module()) device.reset(module->open());
       lock.lock();
-      audio_ = std::move(audio);
-      player_ = std::move(player);
-      speaker_ = std::move(speaker);
+      device_ = std::move(device);
       state_ = State::Open;
       lastUse_ = std::chrono::steady_clock::now();
       changed_.notify_all();
@@ -87,13 +137,9 @@ void DeferredAudio::Keep() {
     const bool idle = state_ == State::Open && users_ == 0;
     if (idle && (stopping_ || std::chrono::steady_clock::now() - lastUse_ >= idleClose_)) {
       state_ = State::Closing;
-      auto speaker = std::move(speaker_);
-      auto player = std::move(player_);
-      auto audio = std::move(audio_);
+      auto device = std::move(device_);
       lock.unlock();
-      speaker.reset();
-      player.reset();
-      audio.reset();  // lets what is queued be heard, then closes the device
+      device.reset();  // lets what is queued be heard, then closes the device
       lock.lock();
       state_ = State::Closed;
       changed_.notify_all();
@@ -101,7 +147,7 @@ void DeferredAudio::Keep() {
     }
     if (stopping_ && state_ != State::Open) {
       lock.unlock();
-      SdlThreadEnds();
+      ThreadEnds();
       return;
     }
     if (idle) {
@@ -141,7 +187,7 @@ void DeferredAudio::Release() {
 
 void DeferredAudio::PlaySync(const void* image, uint32_t size, uint16_t flags) {
   Acquire();
-  player_->PlaySync(image, size, flags);
+  if (device_) device_->player().PlaySync(image, size, flags);
   Release();
 }
 
@@ -149,12 +195,12 @@ void DeferredAudio::PlaySync(const void* image, uint32_t size, uint16_t flags) {
 void DeferredAudio::Sound(int16_t frequency, uint16_t divisor, int32_t durationMs) {
   if (!sounding_) Acquire();
   sounding_ = true;
-  speaker_->Sound(frequency, divisor, durationMs);
+  if (device_) device_->speaker().Sound(frequency, divisor, durationMs);
 }
 
 void DeferredAudio::Silence() {
   if (!sounding_) return;
-  speaker_->Silence();
+  if (device_) device_->speaker().Silence();
   sounding_ = false;
   Release();
 }

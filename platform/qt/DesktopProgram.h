@@ -1,9 +1,11 @@
 // The program put together on the desktop's real services: the Qt window,
-// the built-in recordings played through SDL2, the speaker's tune on SDL2,
+// the built-in recordings played through SDL2, the speaker's tune on SDL2
+// (both from the sound module, loaded when the device is first opened),
 // the Qt printer and the desktop's applications menu in place of the
 // program group server. Needs a QApplication.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -16,8 +18,8 @@
 #include "platform/qt/LocalSystemTime.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qtprint/QtPrinter.h"
-#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlClock.h"
+#include "platform/sdl/SoundModule.h"
 #include "resources/Recordings.h"
 #include "shell/Program.h"
 
@@ -31,9 +33,17 @@ namespace mixora::qt {
 // starts after a short pause that leaves the window to draw itself first). A
 // sound that comes while the device is closed opens it and waits. Opening and
 // closing happen on a thread of their own.
+//
+// The device comes from the sound module, loaded on that thread the first
+// time the device is opened. When it cannot be loaded, that is said once in
+// one line on standard error and the game plays silently: sounds take no
+// time.
 class DeferredAudio : public SoundPlayer, public Speaker {
  public:
-  explicit DeferredAudio(std::chrono::milliseconds idleClose = std::chrono::seconds(5));
+  // `modulePath` is the sound module's file; by default the one installed
+  // with the running program (SoundModulePath()).
+  explicit DeferredAudio(std::chrono::milliseconds idleClose = std::chrono::seconds(5),
+                         std::string modulePath = SoundModulePath());
   ~DeferredAudio() override;
   DeferredAudio(const DeferredAudio&) = delete;
   DeferredAudio& operator=(const DeferredAudio&) = delete;
@@ -41,6 +51,13 @@ class DeferredAudio : public SoundPlayer, public Speaker {
   // Starts opening the device unless it is open or opening; returns at once.
   void Open();
   bool deviceOpen();
+  // Releases what the sound module keeps for the calling thread, when that
+  // thread may have used the device (see SdlThreadEnds).
+  void ThreadEnds();
+
+  // The sound module beside the running executable, or else in the library
+  // folder it is installed to.
+  static std::string SoundModulePath();
 
   void PlaySync(const void* image, uint32_t size, uint16_t flags) override;
   void Sound(int16_t frequency, uint16_t divisor, int32_t durationMs) override;
@@ -54,6 +71,8 @@ class DeferredAudio : public SoundPlayer, public Speaker {
   void Acquire();
   void Release();
   void Keep();
+  // Loads the module the first time; null when it cannot be loaded.
+  const SoundModule* Module();
 
   std::mutex mu_;
   std::condition_variable changed_;
@@ -63,15 +82,17 @@ class DeferredAudio : public SoundPlayer, public Speaker {
   bool stopping_ = false;
   std::chrono::steady_clock::time_point lastUse_{};
   std::chrono::steady_clock::time_point openAt_{};
-  std::unique_ptr<SdlAudio> audio_;
-  std::unique_ptr<SdlSoundPlayer> player_;
-  std::unique_ptr<SdlSpeaker> speaker_;
+  std::unique_ptr<SoundDevice> device_;  // null while closed, or without the module
   const std::chrono::milliseconds idleClose_;
+  const std::string modulePath_;
+  bool moduleTried_ = false;  // only on the keeper thread
+  std::atomic<const SoundModule*> module_{nullptr};
   std::thread keeper_;
 };
 
 struct DesktopProgram {
-  explicit DesktopProgram(std::string settingsPath);
+  // `soundModule`: the sound module's file (see DeferredAudio).
+  explicit DesktopProgram(std::string settingsPath, std::string soundModule = DeferredAudio::SoundModulePath());
   DesktopProgram(const DesktopProgram&) = delete;
   DesktopProgram& operator=(const DesktopProgram&) = delete;
 

@@ -4,7 +4,8 @@
 # the menu entry and the metadata with the desktop's own tools, and starts
 # the entry as a desktop does (gio launch) on a private X server: the game's
 # window comes up in the player's game folder, with the installed word and
-# help files. Then Add Icon/Start Menu (Ctrl+A) makes an item, and that item
+# help files, and its sound module from the installed library folder. Then
+# Add Icon/Start Menu (Ctrl+A) makes an item, and that item
 # starts the game again, in the same folder. Exit 77 (skipped) when a tool
 # is missing.
 set -eu
@@ -77,6 +78,14 @@ for f in mixora.txt readme.txt; do
   cmp -s "$games/$f" "$prefix/share/mixora1/$f" || fail "$games/$f is not the installed $f"
 done
 import -window root "$work/from-the-menu-entry.png" 2>/dev/null || true
+# Its first prompt opens the sound device: the sound module installed with it
+# is loaded, and SDL2 with it.
+tries=0
+until grep -F "mixora1/mixora_sound_sdl.so" "/proc/$game/maps" | grep -qF "$prefix/" && grep -q libSDL2 "/proc/$game/maps"; do
+  tries=$((tries + 1))
+  [ $tries -lt 100 ] || fail "the installed game did not load its sound module: $(grep -c . "/proc/$game/maps") mappings"
+  sleep 0.1
+done
 
 # Add Icon/Start Menu: an item that starts this program in the game folder,
 # with the game's icon.

@@ -1,13 +1,16 @@
 // The real program's sound device: opened for a prompt, closed when idle,
-// opened again by a sound that comes while it is closed.
+// opened again by a sound that comes while it is closed; from the sound
+// module, and silent without it.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "platform/qt/DesktopProgram.h"
+#include "tests/sdl/WaveBuilder.h"
 
 namespace mixora::qt::testing {
 namespace {
@@ -25,7 +28,7 @@ bool Within(std::chrono::milliseconds limit, const std::function<bool()>& done) 
 
 TEST(DeferredAudioTest, OpensForAPromptClosesWhenIdleAndReopensForASound) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  DeferredAudio audio(300ms);
+  DeferredAudio audio(300ms, MIXORA_SOUND_MODULE_PATH);
   EXPECT_FALSE(audio.deviceOpen());
 
   audio.Open();  // as a prompt is asked for
@@ -40,6 +43,49 @@ TEST(DeferredAudioTest, OpensForAPromptClosesWhenIdleAndReopensForASound) {
   EXPECT_TRUE(audio.deviceOpen());
   audio.Silence();
   ASSERT_TRUE(Within(5s, [&] { return !audio.deviceOpen(); }));
+}
+
+// A recording takes its time on the module's device (the dummy driver plays
+// in real time); without the module it takes none, nothing fails, and that
+// is said once, in one line.
+TEST(DeferredAudioTest, ARecordingTakesItsTimeWithTheSoundModuleAndNoneWithout) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const mixora::testing::Bytes wave = mixora::testing::MonoWave8(mixora::testing::Bytes(11025 * 6 / 10, 128));
+  const struct {
+    const char* what;
+    const char* module;
+    bool heard;
+  } cases[] = {
+      {"the sound module", MIXORA_SOUND_MODULE_PATH, true},
+      {"no such file", "/nonexistent/mixora_sound_sdl.so", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::testing::internal::CaptureStderr();
+    {
+      DeferredAudio audio(300ms, c.module);
+      for (int round = 0; round < 2; ++round) {  // opened, closed when idle, opened again
+        const auto start = std::chrono::steady_clock::now();
+        audio.PlaySync(wave.data(), static_cast<uint32_t>(wave.size()), kSoundMemory | kSoundNoDefault);
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (c.heard) {
+          EXPECT_GE(took, 500ms);
+        } else {
+          EXPECT_LT(took, 300ms);
+        }
+        audio.Sound(440, 2711, 75);
+        audio.Silence();
+        ASSERT_TRUE(Within(5s, [&] { return !audio.deviceOpen(); }));
+      }
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (c.heard) {
+      EXPECT_EQ(said.find("no sound"), std::string::npos) << said;
+    } else {
+      EXPECT_NE(said.find("no sound, playing silently"), std::string::npos) << said;
+      EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    }
+  }
 }
 
 }  // namespace

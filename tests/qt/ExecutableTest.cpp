@@ -1,5 +1,5 @@
 // The Mixora1 executable as a person starts it: a second copy, no display,
-// a settings folder that cannot be made.
+// a settings folder that cannot be made, what it loads for its sound.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QTest>
 #include <fstream>
+#include <sstream>
 
 #include "GameFixture.h"
 #include "platform/qt/SettingsLocation.h"
@@ -40,6 +41,15 @@ QProcessEnvironment Offscreen() {
   return e;
 }
 
+// Starts the game to keep running, offscreen, on SDL's dummy sound driver.
+bool StartOffscreen(QProcess& process) {
+  QProcessEnvironment e = Offscreen();
+  e.insert("SDL_AUDIODRIVER", "dummy");
+  process.setProcessEnvironment(e);
+  process.start(QStringLiteral(MIXORA1_PATH), {});
+  return process.waitForStarted(10000);
+}
+
 TEST(ExecutableTest, ASecondCopyShowsNothingAndExitsAtOnce) {
   TestEnvironment env;
   SingleInstance running(LockFilePath());  // the first copy, here
@@ -57,12 +67,8 @@ TEST(ExecutableTest, ASecondCopyShowsNothingAndExitsAtOnce) {
 // on logging out.
 TEST(ExecutableTest, ARunningGameEndsOnSigterm) {
   TestEnvironment env;
-  QProcessEnvironment e = Offscreen();
-  e.insert("SDL_AUDIODRIVER", "dummy");
   QProcess process;
-  process.setProcessEnvironment(e);
-  process.start(QStringLiteral(MIXORA1_PATH), {});
-  ASSERT_TRUE(process.waitForStarted(10000));
+  ASSERT_TRUE(StartOffscreen(process));
   // Long enough for its window and its sound device to be up.
   QTest::qWait(1500);
   ASSERT_EQ(process.state(), QProcess::Running);
@@ -70,6 +76,58 @@ TEST(ExecutableTest, ARunningGameEndsOnSigterm) {
   const bool ended = process.waitForFinished(10000);
   if (!ended) process.kill();
   EXPECT_TRUE(ended);
+}
+
+std::string MapsOf(qint64 pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::stringstream text;
+  text << maps.rdbuf();
+  return text.str();
+}
+
+// SDL2 and the sound system's libraries come with the sound module, loaded
+// when a prompt is to be heard: not at start when neither the word nor the
+// answer's tones are to be heard.
+TEST(ExecutableTest, SdlIsLoadedOnlyForAPromptThatSounds) {
+  const struct {
+    const char* settings;
+    bool sounds;
+  } cases[] = {
+      {"[Mixora]\nVerbal=0\nSound=0\n", false},
+      {"[Mixora]\nVerbal=1\nSound=0\n", true},
+      {"[Mixora]\nVerbal=0\nSound=1\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    TestEnvironment env;
+    env.WriteSettings(c.settings);
+    QProcess process;
+    ASSERT_TRUE(StartOffscreen(process));
+    const auto loaded = [&] {
+      const std::string maps = MapsOf(process.processId());
+      return maps.find("/mixora_sound_sdl.so") != std::string::npos && maps.find("/libSDL2") != std::string::npos;
+    };
+    if (c.sounds) {
+      // A guard against a hang, not a speed check.
+      bool seen = false;
+      for (int i = 0; i < 200 && !seen && process.state() == QProcess::Running; ++i) {
+        QTest::qWait(50);
+        seen = loaded();
+      }
+      EXPECT_TRUE(seen);
+    } else {
+      // Well past the first prompt, whose device would be open by then.
+      QTest::qWait(1500);
+      ASSERT_EQ(process.state(), QProcess::Running);
+      const std::string maps = MapsOf(process.processId());
+      EXPECT_NE(maps.find("/libQt6Widgets"), std::string::npos);
+      EXPECT_EQ(maps.find("/libSDL2"), std::string::npos);
+      EXPECT_EQ(maps.find("/mixora_sound_sdl.so"), std::string::npos);
+    }
+    process.terminate();
+    if (!process.waitForFinished(10000)) process.kill();
+    process.waitForFinished();
+  }
 }
 
 TEST(ExecutableTest, WithoutADisplayItSaysSoAndExitsWithOne) {
