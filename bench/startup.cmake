@@ -4,8 +4,10 @@
 if(TARGET mixora_desktop AND NOT TARGET startup_probe)
   add_executable(startup_probe ${CMAKE_CURRENT_LIST_DIR}/startup_probe.cpp)
   target_link_libraries(startup_probe PRIVATE mixora_desktop)
-  target_compile_definitions(startup_probe PRIVATE MIXORA_SOUND_MODULE_PATH="$<TARGET_FILE:mixora_sound_sdl>")
-  add_dependencies(startup_probe mixora_sound_sdl)
+  target_compile_definitions(startup_probe PRIVATE
+    MIXORA_SOUND_MODULE_PATH="$<TARGET_FILE:mixora_sound_sdl>"
+    MIXORA_PRINT_MODULE_PATH="$<TARGET_FILE:mixora_print_qt>")
+  add_dependencies(startup_probe mixora_sound_sdl mixora_print_qt)
 
   add_executable(startup_empty ${CMAKE_CURRENT_LIST_DIR}/startup_empty.cpp)
   target_include_directories(startup_empty PRIVATE ${PROJECT_SOURCE_DIR})

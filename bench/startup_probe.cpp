@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
 
-  // The game's own sound module, wherever this probe is built.
-  qt::DesktopProgram game(qt::SettingsFilePath(), MIXORA_SOUND_MODULE_PATH);
+  // The game's own sound and print modules, wherever this probe is built.
+  qt::DesktopProgram game(qt::SettingsFilePath(), MIXORA_SOUND_MODULE_PATH, MIXORA_PRINT_MODULE_PATH);
   bool built = false;
   std::unique_ptr<ShownWatch> watch;
   game.window.afterPosted = [&](uint16_t message) {

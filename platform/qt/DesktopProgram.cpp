@@ -1,15 +1,14 @@
 #include "platform/qt/DesktopProgram.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <cerrno>
 #include <cstdio>
-#include <vector>
 
 #include "platform/qt/Icons.h"
+#include "platform/qt/ModuleFile.h"
 #include "resources/Menu.h"
 
 namespace mixora::qt {
@@ -19,9 +18,10 @@ namespace {
 constexpr std::chrono::milliseconds kOpenPause{80};
 }  // namespace
 
-DesktopProgram::DesktopProgram(std::string settingsPath, std::string soundModule)
+DesktopProgram::DesktopProgram(std::string settingsPath, std::string soundModule, std::string printModule)
     : audio(std::chrono::seconds(5), std::move(soundModule)),
       live(window, audio, audio, clock, [this] { audio.ThreadEnds(); }),
+      printer(std::move(printModule)),
       platform{window, sounds, live, live, live, printer, launcher, time, std::move(settingsPath)},
       program(platform) {
   window.controlName = [this](Hwnd h) { return program.NameOfControl(h); };
@@ -52,19 +52,7 @@ void DesktopProgram::AfterPosted(uint16_t message) {
 DeferredAudio::DeferredAudio(std::chrono::milliseconds idleClose, std::string modulePath)
     : idleClose_(idleClose), modulePath_(std::move(modulePath)), keeper_([this] { Keep(); }) {}
 
-std::string DeferredAudio::SoundModulePath() {
-  std::vector<char> exe(4096);
-  const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
-  std::string folder = ".";
-  if (n > 0) {
-    folder.assign(exe.data(), static_cast<size_t>(n));
-    const size_t slash = folder.rfind('/');
-    folder = slash == std::string::npos ? "." : folder.substr(0, slash);
-  }
-  const std::string beside = folder + "/" + kSoundModuleFile;
-  if (access(beside.c_str(), F_OK) == 0) return beside;
-  return folder + "/" MIXORA_BIN_TO_SOUND_MODULE "/" + kSoundModuleFile;
-}
+std::string DeferredAudio::SoundModulePath() { return ModuleFile(kSoundModuleFile); }
 
 const SoundModule* DeferredAudio::Module() {
   if (moduleTried_) return module_.load();

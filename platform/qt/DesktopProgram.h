@@ -1,8 +1,9 @@
 // The program put together on the desktop's real services: the Qt window,
 // the built-in recordings played through SDL2, the speaker's tune on SDL2
 // (both from the sound module, loaded when the device is first opened),
-// the Qt printer and the desktop's applications menu in place of the
-// program group server. Needs a QApplication.
+// the Qt printer (from the print module, loaded when the player first
+// prints) and the desktop's applications menu in place of the program group
+// server. Needs a QApplication.
 #pragma once
 
 #include <atomic>
@@ -14,10 +15,10 @@
 #include <thread>
 
 #include "platform/launcher/DesktopLauncher.h"
+#include "platform/qt/DeferredPrinter.h"
 #include "platform/qt/LiveSound.h"
 #include "platform/qt/LocalSystemTime.h"
 #include "platform/qt/QtWindowSystem.h"
-#include "platform/qtprint/QtPrinter.h"
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SoundModule.h"
 #include "resources/Recordings.h"
@@ -91,8 +92,10 @@ class DeferredAudio : public SoundPlayer, public Speaker {
 };
 
 struct DesktopProgram {
-  // `soundModule`: the sound module's file (see DeferredAudio).
-  explicit DesktopProgram(std::string settingsPath, std::string soundModule = DeferredAudio::SoundModulePath());
+  // `soundModule`: the sound module's file (see DeferredAudio);
+  // `printModule`: the print module's file (see DeferredPrinter).
+  explicit DesktopProgram(std::string settingsPath, std::string soundModule = DeferredAudio::SoundModulePath(),
+                          std::string printModule = DeferredPrinter::PrintModulePath());
   DesktopProgram(const DesktopProgram&) = delete;
   DesktopProgram& operator=(const DesktopProgram&) = delete;
 
@@ -105,7 +108,7 @@ struct DesktopProgram {
   SdlClock clock;
   // The sounds as the program has them: synchronous, with the window alive.
   LiveSound live;
-  QtPrinter printer;
+  DeferredPrinter printer;
   DesktopLauncher launcher;
   LocalSystemTime time;
   Platform platform;
