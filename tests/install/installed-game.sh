@@ -4,8 +4,9 @@
 # the menu entry and the metadata with the desktop's own tools, and starts
 # the entry as a desktop does (gio launch) on a private X server: the game's
 # window comes up in the player's game folder, with the installed word and
-# help files, and its sound module from the installed library folder. Then
-# Add Icon/Start Menu (Ctrl+A) makes an item, and that item
+# help files, and its sound module from the installed library folder; File >
+# Print... (Ctrl+P) loads its print module from there and prints to a PDF
+# file. Then Add Icon/Start Menu (Ctrl+A) makes an item, and that item
 # starts the game again, in the same folder. Exit 77 (skipped) when a tool
 # is missing.
 set -eu
@@ -42,6 +43,7 @@ unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_DOCUMENTS_DIR WAYLAND_DISPLAY
 export XDG_DATA_DIRS="$prefix/share"
 export XDG_RUNTIME_DIR="$work/run"
 export QT_QPA_PLATFORM=xcb
+export CUPS_SERVER="$work/no print server"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 games="$HOME/.local/share/mixora1"
@@ -86,6 +88,35 @@ until grep -F "mixora1/mixora_sound_sdl.so" "/proc/$game/maps" | grep -qF "$pref
   [ $tries -lt 100 ] || fail "the installed game did not load its sound module: $(grep -c . "/proc/$game/maps") mappings"
   sleep 0.1
 done
+
+# Qt's print support comes with the print module installed with it, loaded
+# when the player first prints: File > Print... (Ctrl+P) brings up the print
+# dialog, and its Print button writes the report to the PDF file the dialog
+# offers. No print queue is reachable (CUPS_SERVER names nothing), so the PDF
+# writer is the printer.
+grep -q libQt6PrintSupport "/proc/$game/maps" && fail "the installed game loaded Qt's print support at start"
+grep -qF mixora_print_qt.so "/proc/$game/maps" && fail "the installed game loaded its print module at start"
+xdotool windowfocus --sync "$id" key ctrl+p
+dialog=""
+tries=0
+until dialog=$(xdotool search --all --pid "$game" --onlyvisible --name '^Print$' 2>/dev/null | head -n 1) && [ -n "$dialog" ]; do
+  tries=$((tries + 1))
+  [ $tries -lt 100 ] || fail "Ctrl+P brought up no print dialog"
+  sleep 0.1
+done
+grep -F "mixora1/mixora_print_qt.so" "/proc/$game/maps" | grep -qF "$prefix/" ||
+  fail "the print dialog is not the installed print module's"
+grep -q libQt6PrintSupport "/proc/$game/maps" || fail "the print dialog came without Qt's print support"
+import -window root "$work/print-dialog.png" 2>/dev/null || true
+pdf="$HOME/Mixora Responses.pdf"
+xdotool windowfocus --sync "$dialog" key Return
+tries=0
+until [ "$(head -c 5 "$pdf" 2>/dev/null)" = "%PDF-" ] && grep -q "%%EOF" "$pdf"; do
+  tries=$((tries + 1))
+  [ $tries -lt 100 ] || fail "the print dialog's Print button wrote no $pdf"
+  sleep 0.1
+done
+echo "printed: $pdf"
 
 # Add Icon/Start Menu: an item that starts this program in the game folder,
 # with the game's icon.

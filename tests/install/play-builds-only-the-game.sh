@@ -1,7 +1,7 @@
 #!/bin/sh
 # play-builds-only-the-game.sh SOURCE WORK: runs the play command on a fresh
 # copy of the committed sources, with no display to open, and checks that
-# it built the game with its sound module and started it, and built no
+# it built the game with its sound and print modules and started it, and built no
 # test and no benchmark.
 # Exit 77 (skipped) when SOURCE is not a git checkout.
 set -eu
@@ -22,6 +22,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/run"
 tail -n 5 "$work/play.log"
 [ -x build/Mixora1 ] || { echo "FAILED: the play command built no build/Mixora1" >&2; exit 1; }
 [ -f build/mixora_sound_sdl.so ] || { echo "FAILED: the play command built no sound module beside the game" >&2; exit 1; }
+[ -f build/mixora_print_qt.so ] || { echo "FAILED: the play command built no print module beside the game" >&2; exit 1; }
 grep -q "Mixora1: cannot open a window" "$work/play.log" ||
   { echo "FAILED: the play command did not start the game (exit $status)" >&2; exit 1; }
 built=$(find build -type f \( -name '*_tests' -o -name '*_bench' -o -name 'mixora-drive' \) | sort)
