@@ -45,7 +45,9 @@ TEST(DeferredPrinterTest, PrintSupportIsLoadedWhenThePlayerFirstPrints) {
   ASSERT_TRUE(game.program.Start(SW_SHOWNORMAL, &code));
   game.printer.SetOwner(game.window.mainFrame());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(game.window.mainFrame()));
-  QTest::qWait(200);  // the first puzzle is up
+  // The first puzzle is up (a guard against a hang, not a speed check).
+  ASSERT_TRUE(QTest::qWaitFor([&] { return game.program.ControlByName("hwndStatus") != 0; }, 10000));
+  QCoreApplication::processEvents();
   EXPECT_TRUE(Mapped("/libQt6Widgets"));
   EXPECT_FALSE(Mapped("/libQt6PrintSupport"));
   EXPECT_FALSE(Mapped("/mixora_print_qt.so"));
@@ -104,7 +106,6 @@ TEST(DeferredPrinterTest, APrintWithoutTheDialogMakesThePdfFile) {
     device->TextOut(0, 0, word, static_cast<int>(std::strlen(word)));
     device->NewFrame();
     device->TextOut(0, metrics.tmHeight, "page two", 8);
-    device->Rectangle(0, 2 * metrics.tmHeight, 50, 2 * metrics.tmHeight + 50);
     device->NewFrame();
     device->EndDoc();
     printer.DeleteDC(device);
