@@ -55,12 +55,6 @@ std::string FoldBytes(std::string text) {
   return text;
 }
 
-QPixmap IconPixmap(const char* name, qreal ratio, qreal zoom = 1) {
-  QPixmap pixmap = QPixmap::fromImage(DrawIcon(name, static_cast<int>(kIconSize * zoom * ratio + 0.5)));
-  pixmap.setDevicePixelRatio(ratio);
-  return pixmap;
-}
-
 QRect Scaled(const QRect& r, qreal zoom, QPoint offset) {
   if (zoom == 1) return r.translated(offset);
   const int left = qRound(r.left() * zoom), top = qRound(r.top() * zoom);
@@ -74,6 +68,16 @@ QSize OuterSizeFor(const QFontMetrics& m) {
 }
 
 }  // namespace
+
+// The four stars are one icon: each icon is drawn once for each size it is shown at.
+QPixmap QtWindowSystem::IconPixmap(const char* name, qreal ratio, qreal zoom) {
+  const int pixels = static_cast<int>(kIconSize * zoom * ratio + 0.5);
+  QPixmap& pixmap = icons_[{std::string(name), pixels}];
+  if (pixmap.isNull()) pixmap = QPixmap::fromImage(DrawIcon(name, pixels));
+  QPixmap shown = pixmap;
+  shown.setDevicePixelRatio(ratio);
+  return shown;
+}
 
 QtWindowSystem::QtWindowSystem() : queue_(std::make_unique<QObject>()) {
   onQuit = [](int code) {
@@ -166,14 +170,13 @@ Hwnd QtWindowSystem::CreateMainWindow(const char* className, const char* title, 
   return main_;
 }
 
-QWidget* QtWindowSystem::MakeWidget(const char* className, const char* text, uint32_t style, Kind* kind) {
+QWidget* QtWindowSystem::MakeWidget(const char* className, uint32_t style, Kind* kind) {
   QWidget* parent = frame_->client();
   if (std::strcmp(className, "STATIC") == 0) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     if ((style & kStaticTypeMask) == SS_ICON) {
       *kind = Kind::Icon;
-      label->setPixmap(IconPixmap(text, label->devicePixelRatioF()));
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     } else {
       *kind = Kind::Static;
@@ -225,10 +228,10 @@ Hwnd QtWindowSystem::CreateChild(const char* className, const char* text, uint32
                                  int16_t width, int16_t height, Hwnd parent) {
   if (main_ == 0 || parent != main_ || className == nullptr) return 0;
   Kind kind{};
-  QWidget* w = MakeWidget(className, text != nullptr ? text : "", style, &kind);
+  QWidget* w = MakeWidget(className, style, &kind);
   if (w == nullptr) return 0;
   const Hwnd handle = nextHandle_++;
-  children_[handle] = Child{kind, style, w, std::string(), 0, false};
+  children_[handle] = Child{.kind = kind, .style = style, .widget = w};
   if (kind == Kind::CheckBox || kind == Kind::Button) {
     // A click reaches the program as WM_COMMAND with the control's window.
     QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, w,
@@ -244,7 +247,7 @@ Hwnd QtWindowSystem::CreateChild(const char* className, const char* text, uint32
     PlaceChild(child);
     SetText(handle, text);
   }
-  w->setVisible((style & WS_VISIBLE) != 0);
+  ShowChild(child, (style & WS_VISIBLE) != 0);
   return handle;
 }
 
@@ -260,7 +263,13 @@ void QtWindowSystem::ShowWindow(Hwnd window, int command) {
     }
     return;
   }
-  if (Child* c = Find(window)) c->widget->setVisible(command != SW_HIDE);
+  if (Child* c = Find(window)) ShowChild(*c, command != SW_HIDE);
+}
+
+void QtWindowSystem::ShowChild(Child& child, bool show) {
+  child.widget->setVisible(show);
+  // Fitted before it is first painted.
+  if (show && child.fitPending) Fit(child);
 }
 
 void QtWindowSystem::UpdateWindow(Hwnd window) {
@@ -277,7 +286,9 @@ void QtWindowSystem::UpdateWindow(Hwnd window) {
 LRESULT QtWindowSystem::Deliver(uint16_t message, WPARAM wParam, LPARAM lParam) {
   if (main_ == 0 || !class_.procedure) return 0;
   if (onDeliver) onDeliver(message, wParam);
+  ++procedures_;
   const LRESULT result = class_.procedure(main_, message, wParam, lParam);
+  --procedures_;
   NameControls();
   return result;
 }
@@ -286,17 +297,21 @@ void QtWindowSystem::NameControls() {
   if (!controlName) return;
   for (auto& [handle, child] : children_) {
     if (child.named || child.widget.isNull()) continue;
-    if (const char* name = controlName(handle)) {
-      // The handle name stays the object's; a person hears the spoken one.
-      child.widget->setObjectName(QString::fromLatin1(name));
-      const QString spoken = SpokenName(name);
-      child.widget->setAccessibleName(spoken.isEmpty() ? QString::fromLatin1(name) : spoken);
-      StyleControl(child.widget, name);
-      child.designFont = child.widget->font();
-      child.widest = WidestTexts(name);
-      child.named = true;
-      Fit(child);
+    const char* name = controlName(handle);
+    if (name == nullptr) {
+      // A control the program has no name for is fitted as it is.
+      if (child.fitPending && procedures_ == 0) Fit(child);
+      continue;
     }
+    // The handle name stays the object's; a person hears the spoken one.
+    child.widget->setObjectName(QString::fromLatin1(name));
+    const QString spoken = SpokenName(name);
+    child.widget->setAccessibleName(spoken.isEmpty() ? QString::fromLatin1(name) : spoken);
+    StyleControl(child.widget, name);
+    child.designFont = ControlFont(child.widget, name);
+    child.widest = WidestTexts(name);
+    child.named = true;
+    Fit(child);
   }
 }
 
@@ -622,6 +637,14 @@ void QtWindowSystem::SetText(Hwnd window, const char* text) {
 void QtWindowSystem::Fit(Child& child) {
   QWidget* w = child.widget;
   if (w == nullptr) return;
+  // Each font size tried is loaded, which is slow: a control made by the
+  // window procedure is fitted once the procedure has returned and named and
+  // styled it, and a hidden one when it is shown.
+  if ((!child.named && controlName && procedures_ > 0) || w->isHidden()) {
+    child.fitPending = true;
+    return;
+  }
+  child.fitPending = false;
   QString shown;
   int stacked = 1;
   switch (child.kind) {
@@ -830,7 +853,7 @@ void QtWindowSystem::SetWindowPos(Hwnd window, int16_t x, int16_t y, int16_t wid
     c->design = QRect(x, y, std::max<int>(width, 0), std::max<int>(height, 0));
     PlaceChild(*c);
     Fit(*c);
-    if (flags & SWP_SHOWWINDOW) c->widget->show();
+    if (flags & SWP_SHOWWINDOW) ShowChild(*c, true);
   }
 }
 

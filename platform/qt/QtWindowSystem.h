@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QRectF>
@@ -123,6 +124,7 @@ class QtWindowSystem : public WindowSystem {
     std::string text;  // what the program last set (code page 1252)
     uint16_t check = 0;
     bool named = false;
+    bool fitPending = false;  // to be fitted once named, or once shown
     QRect design;       // where the program put it, before zooming
     QFont designFont;   // its font before zooming (once named)
     QStringList widest; // texts it must always have room for
@@ -148,6 +150,8 @@ class QtWindowSystem : public WindowSystem {
   bool HoldInput(QObject* target, QEvent* event);
   // The font of a control: its own, zoomed, made to fit its texts.
   void Fit(Child& child);
+  void ShowChild(Child& child, bool show);
+  QPixmap IconPixmap(const char* name, qreal ratio, qreal zoom = 1);
   void PlaceChild(Child& child);
   void ApplyZoom(qreal zoom);
   void ReduceFontToFitScreen();
@@ -156,7 +160,7 @@ class QtWindowSystem : public WindowSystem {
   void CloseRequest();
   void NameControls();
   Child* Find(Hwnd window);
-  QWidget* MakeWidget(const char* className, const char* text, uint32_t style, Kind* kind);
+  QWidget* MakeWidget(const char* className, uint32_t style, Kind* kind);
   std::string TextOf(Hwnd window, const Child& child) const;
 
   SingleInstance instance_;
@@ -172,10 +176,12 @@ class QtWindowSystem : public WindowSystem {
   bool destroyed_ = false;
   std::string title_;
   std::map<Hwnd, Child> children_;
+  std::map<std::pair<std::string, int>, QPixmap> icons_;  // drawn icons, by name and pixels
   std::map<uint16_t, QTimer*> timers_;
   Cursor cursor_ = IDC_ARROW;
   bool cursorOverridden_ = false;
   qreal zoom_ = 1;
+  int procedures_ = 0;  // window procedure calls under way
   int holding_ = 0;
   bool leaving_ = false;
   bool replayQueued_ = false;
