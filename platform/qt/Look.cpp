@@ -25,19 +25,26 @@ void StyleMainWindow(QWidget* frame, QWidget* client, QWidget* menuBar) {
   client->setPalette(palette);
 }
 
+namespace {
+bool IsPuzzleView(std::string_view name) { return name == "hwndWordView" || name == "hwndMathView"; }
+}  // namespace
+
+QFont ControlFont(const QWidget* control, const char* name) {
+  QFont font = control->font();
+  // The puzzle itself: the scrambled word or the sum, in bold.
+  if (IsPuzzleView(name)) font.setBold(true);
+  return font;
+}
+
 void StyleControl(QWidget* view, const char* name) {
   const std::string_view n(name);
-  const bool puzzle = n == "hwndWordView" || n == "hwndMathView";
+  const bool puzzle = IsPuzzleView(n);
   if (!puzzle && n != "hwndStatus") return;
   // Lines of text without a frame stand on the window's own background.
   QPalette palette = view->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Window));
   if (puzzle) {
-    // The puzzle itself: the scrambled word or the sum, in bold.
     palette.setColor(QPalette::Text, QColor(0x0B, 0x3D, 0x91));
-    QFont font = view->font();
-    font.setBold(true);
-    view->setFont(font);
     // Three lines in three rows of the layout: no room for a wide margin.
     if (auto* pane = qobject_cast<QPlainTextEdit*>(view)) pane->document()->setDocumentMargin(1);
   }

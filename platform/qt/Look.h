@@ -3,6 +3,7 @@
 // sky-blue background, white panes, and the puzzle itself in bold.
 #pragma once
 
+#include <QFont>
 #include <QStringList>
 #include <QWidget>
 
@@ -10,8 +11,11 @@ namespace mixora::qt {
 
 // On the main window, before its metrics are taken.
 void StyleMainWindow(QWidget* frame, QWidget* client, QWidget* menuBar);
-// On a control, once its handle name ("hwndWordView") is known.
+// On a control, once its handle name ("hwndWordView") is known: its colours.
 void StyleControl(QWidget* control, const char* name);
+// The font a control is to show its text in, before fitting: the one it
+// has, in bold for the puzzle views. (Set when the control is fitted.)
+QFont ControlFont(const QWidget* control, const char* name);
 // The widest texts a control must always have room for, one line each
 // (the math view's sums with every sign and four-digit numbers, so that its
 // font does not change from one sum to the next); empty when the control's

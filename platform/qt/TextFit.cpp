@@ -57,21 +57,55 @@ QRectF TextRoom(const QWidget* control) {
   return {};
 }
 
-bool LinesFit(const QFont& font, const QStringList& lines, const QRectF& room, bool stacked) {
+namespace {
+
+// The widest line's advance and the lines' height, as measured.
+QSizeF LinesExtent(const QFont& font, const QStringList& lines, bool stacked) {
   const QFontMetricsF metrics(font);
-  // Rounded up: a glyph's last pixel column is drawn whole.
-  for (const QString& line : lines) {
-    if (std::ceil(metrics.horizontalAdvance(line)) > room.width()) return false;
-  }
+  qreal width = 0;
+  for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
   const qreal height = stacked ? metrics.lineSpacing() * std::max<qsizetype>(lines.size() - 1, 0) + metrics.height()
                                : metrics.height();
-  return std::ceil(height) <= room.height() + 0.5;
+  return {width, height};
+}
+
+bool ExtentFits(const QSizeF& extent, const QRectF& room) {
+  // Rounded up: a glyph's last pixel column is drawn whole.
+  return std::ceil(extent.width()) <= room.width() && std::ceil(extent.height()) <= room.height() + 0.5;
+}
+
+}  // namespace
+
+bool LinesFit(const QFont& font, const QStringList& lines, const QRectF& room, bool stacked) {
+  return ExtentFits(LinesExtent(font, lines, stacked), room);
 }
 
 QFont FittingFont(const QFont& base, const QStringList& lines, const QRectF& room, bool stacked) {
   QFont font = base;
   if (room.isEmpty()) return font;
-  for (qreal points = PointsOf(base); points >= kSmallestPoints; points -= kStepPoints) {
+  const qreal top = PointsOf(base);
+  font.setPointSizeF(top);
+  const QSizeF extent = LinesExtent(font, lines, stacked);
+  if (ExtentFits(extent, room)) return font;
+  // Each size tried loads a font of its own, which is slow: the search starts
+  // from the size at which the text, growing in proportion to the font, would
+  // just fit, on the half-point grid, and goes up or down from there.
+  qreal scale = 1;
+  if (extent.width() > 0) scale = std::min(scale, room.width() / extent.width());
+  if (extent.height() > 0) scale = std::min(scale, (room.height() + 0.5) / extent.height());
+  qreal points = std::floor(top * scale / kStepPoints) * kStepPoints;
+  points = std::max(std::min(points, top - kStepPoints), kSmallestPoints);
+  font.setPointSizeF(points);
+  if (LinesFit(font, lines, room, stacked)) {
+    QFont larger = font;
+    for (qreal up = points + kStepPoints; up < top; up += kStepPoints) {
+      larger.setPointSizeF(up);
+      if (!LinesFit(larger, lines, room, stacked)) break;
+      font = larger;
+    }
+    return font;
+  }
+  for (points -= kStepPoints; points >= kSmallestPoints; points -= kStepPoints) {
     font.setPointSizeF(points);
     if (LinesFit(font, lines, room, stacked)) return font;
   }

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QRectF>
+#include <QSizeF>
 #include <QStringList>
 
 class QWidget;
@@ -21,7 +22,8 @@ QRectF TextRoom(const QWidget* control);
 bool LinesFit(const QFont& font, const QStringList& lines, const QRectF& room, bool stacked);
 
 // The largest font of `base`'s family and weight, no larger than `base`,
-// in which `lines` fit `room` (the smallest tried when none does).
+// in which `lines` fit `room`, on the half-point grid below `base` (the
+// smallest tried when none does).
 QFont FittingFont(const QFont& base, const QStringList& lines, const QRectF& room, bool stacked);
 
 // A control's text as lines (a pane's or a multi-line view's line feeds split it).

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "platform/qt/Look.h"
 #include "platform/qt/TextFit.h"
 #include "resources/Menu.h"
 
@@ -97,11 +98,6 @@ TEST_F(TextFitTest, EveryTextFitsItsControlAtEveryDesktopFont) {
         ExpectPaneLinesFit("hwndMathView");
       }
     }
-    // The longest scramble, of wide letters.
-    for (char letter : {'m', 'w', 'a'}) {
-      Set("hwndWordView", std::string(19, letter));
-      ExpectLineFits("hwndWordView");
-    }
     Set("hwndStatus", "Right -32768  Wrong -32768  Skip -32768  Score -32768");
     ExpectLineFits("hwndStatus");
     Set("hwndStatus", "Right 0  Wrong 0  Skip 0  Score 0");
@@ -122,6 +118,15 @@ TEST_F(TextFitTest, EveryTextFitsItsControlAtEveryDesktopFont) {
     for (QAction* a : bar->actions()) {
       const QRect r = bar->actionGeometry(a);
       EXPECT_TRUE(r.isValid() && bar->rect().contains(r)) << a->text().toStdString();
+    }
+    // The longest scramble, of wide letters, in the word view the switch to
+    // words shows.
+    As<QCheckBox>("hwndMath")->click();
+    Settle();
+    ASSERT_TRUE(W("hwndWordView")->isVisible());
+    for (char letter : {'m', 'w', 'a'}) {
+      Set("hwndWordView", std::string(19, letter));
+      ExpectLineFits("hwndWordView");
     }
     game_.reset();
   }
@@ -279,6 +284,48 @@ TEST_F(TextFitTest, MessageBoxesAreChildrenOfTheMainWindow) {
   QTest::keyClick(W("hwndAnswer"), Qt::Key_F1);
   EXPECT_EQ(parent, frame());
   EXPECT_EQ(transientParent, frame()->windowHandle());
+}
+
+
+// The font found for a text is the one a person would choose: the control's
+// own when the text fits it, else the largest half-point size that fits, and
+// never one that does not (the widest sums, scrambles and a sign alone, in
+// rooms from a check box's to a view's, plain and bold, 8 to 20 points).
+TEST(FittingFontTest, TheLargestHalfPointSizeThatFits) {
+  struct Case {
+    const char* what;
+    QStringList lines;
+    bool stacked;
+  };
+  const std::vector<Case> cases = {
+      {"sums", WidestTexts("hwndMathView"), false},
+      {"scrambles", WidestTexts("hwndWordView"), false},
+      {"a sum's three lines", {QStringLiteral("  8888"), QString(QChar(0x00F7)) + QStringLiteral(" 8888"), QString(8, '-')}, true},
+      {"a sign", {QStringLiteral("+")}, false},
+  };
+  QFont base = QApplication::font();
+  for (const Case& c : cases) {
+    for (bool bold : {false, true}) {
+      for (int points = 8; points <= 20; points += 3) {
+        for (const QSizeF room : {QSizeF(11, 18), QSizeF(56, 54), QSizeF(120, 40), QSizeF(320, 18)}) {
+          SCOPED_TRACE(std::string(c.what) + (bold ? " bold " : " ") + std::to_string(points) + " pt in " +
+                       std::to_string(room.width()) + "x" + std::to_string(room.height()));
+          base.setBold(bold);
+          base.setPointSizeF(points);
+          const QRectF r(QPointF(0, 0), room);
+          const QFont found = FittingFont(base, c.lines, r, c.stacked);
+          EXPECT_EQ(found.bold(), bold);
+          EXPECT_LE(found.pointSizeF(), points);
+          if (found.pointSizeF() > 4) EXPECT_TRUE(LinesFit(found, c.lines, r, c.stacked)) << found.pointSizeF();
+          if (found.pointSizeF() < points) {
+            QFont larger = found;
+            larger.setPointSizeF(found.pointSizeF() + 0.5);
+            EXPECT_FALSE(LinesFit(larger, c.lines, r, c.stacked)) << found.pointSizeF();
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
