@@ -53,13 +53,18 @@ class ShownWatch : public QObject {
   void Check() {
     QWindow* handle = window_->windowHandle();
     if (handle == nullptr || !handle->isExposed() || !ready_()) return;
-    window_->repaint();  // what is to be seen, painted and sent to the screen now
+    // An exposure paints the whole window and sends it to the screen as it
+    // is handled: when the contents were in by then, they are on screen.
+    // Otherwise what is to be seen is painted and sent now.
+    if (!paintedReady_) window_->repaint();
     Report();
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Expose && watched == window_->windowHandle()) {
+      // Seen before the window handles it.
+      if (ready_()) paintedReady_ = true;
       QMetaObject::invokeMethod(this, [this] { Check(); }, Qt::QueuedConnection);
     }
     return false;
@@ -68,6 +73,7 @@ class ShownWatch : public QObject {
  private:
   QWidget* window_;
   std::function<bool()> ready_;
+  bool paintedReady_ = false;
 };
 
 }  // namespace startup
