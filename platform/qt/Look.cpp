@@ -1,13 +1,66 @@
 #include "platform/qt/Look.h"
 
 #include <QApplication>
-#include <algorithm>
-#include <string_view>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTextDocument>
+#include <algorithm>
+#include <string_view>
 
 namespace mixora::qt {
+namespace {
+
+// The menu bar's extension button, there for when the bar is too narrow for
+// its items: its ">>" is drawn when it is painted, rather than read from
+// image files for every start.
+class ChevronIcon final : public QIconEngine {
+ public:
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QPalette::ColorGroup group = mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
+    QColor ink = QGuiApplication::palette().color(group, QPalette::ButtonText);
+    ink.setAlphaF(0.6);
+    painter->setPen(QPen(ink, std::max(1.0, rect.height() / 16.0)));
+    const QRectF r(rect);
+    const qreal arm = r.height() * 0.18, step = r.width() * 0.3;
+    for (const qreal x : {r.center().x() - step / 2, r.center().x() + step / 2}) {
+      const QPointF tip(x + arm / 2, r.center().y());
+      const QPointF points[] = {{tip.x() - arm, tip.y() - arm}, tip, {tip.x() - arm, tip.y() + arm}};
+      painter->drawPolyline(points, 3);
+    }
+    painter->restore();
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    return pixmap;
+  }
+  QIconEngine* clone() const override { return new ChevronIcon; }
+};
+
+// The desktop's style, with that one icon drawn.
+class GameStyle final : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+    if (icon == SP_ToolBarHorizontalExtensionButton) return QIcon(new ChevronIcon);
+    return QProxyStyle::standardIcon(icon, option, widget);
+  }
+};
+
+}  // namespace
+
+void UseGameStyle() {
+  if (dynamic_cast<GameStyle*>(QApplication::style()) != nullptr) return;
+  QApplication::setStyle(new GameStyle(QStyleFactory::create(QApplication::style()->name())));
+}
 
 void StyleMainWindow(QWidget* frame, QWidget* client, QWidget* menuBar) {
   QFont font = QApplication::font();

@@ -9,6 +9,8 @@
 
 namespace mixora::qt {
 
+// The application's style: the desktop's own, before the main window is made.
+void UseGameStyle();
 // On the main window, before its metrics are taken.
 void StyleMainWindow(QWidget* frame, QWidget* client, QWidget* menuBar);
 // On a control, once its handle name ("hwndWordView") is known: its colours.

@@ -132,6 +132,7 @@ Hwnd QtWindowSystem::CreateMainWindow(const char* className, const char* title, 
   if (!classRegistered_ || main_ != 0 || className == nullptr || std::strcmp(className, class_.className) != 0) {
     return 0;
   }
+  UseGameStyle();
   frame_ = std::make_unique<MainFrame>();
   frame_->setAttribute(Qt::WA_QuitOnClose, false);
   frame_->onCloseRequest = [this] { CloseRequest(); };

@@ -8,7 +8,9 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
@@ -326,6 +328,28 @@ TEST(FittingFontTest, TheLargestHalfPointSizeThatFits) {
       }
     }
   }
+}
+
+
+// A menu bar too narrow for its items still shows its ">>" button, with a
+// visible icon, under the game's style.
+TEST(GameStyleTest, TheMenuBarsExtensionButtonHasItsIcon) {
+  UseGameStyle();
+  QMainWindow window;
+  for (const char* title : {"&Game", "&Options", "&Help", "&More", "&Others"}) window.menuBar()->addMenu(title);
+  window.resize(120, 60);
+  window.show();
+  QCoreApplication::processEvents();
+  auto* button = window.menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->isVisible());
+  const QImage icon = button->icon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+  int inked = 0;
+  for (int y = 0; y < icon.height(); ++y) {
+    for (int x = 0; x < icon.width(); ++x) inked += qAlpha(icon.pixel(x, y)) > 64 ? 1 : 0;
+  }
+  EXPECT_GT(inked, 8);
+  EXPECT_LT(inked, 16 * 16 / 2);
 }
 
 }  // namespace
