@@ -668,7 +668,11 @@ void QtWindowSystem::Fit(Child& child) {
     if (child.widestBase != base || child.widestRoom != room) {
       child.widestBase = base;
       child.widestRoom = room;
-      child.widestFont = FittingFont(base, child.widest, room, false);
+      // The window's own font, which the plain controls show, tells first
+      // whether a bold view's font is too large.
+      QFont plain = frame_->font();
+      if (zoom_ != 1) plain.setPointSizeF(plain.pointSizeF() * zoom_);
+      child.widestFont = FittingFont(base, child.widest, room, false, &plain);
     }
     font = child.widestFont;
   }

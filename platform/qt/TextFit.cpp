@@ -80,16 +80,28 @@ bool LinesFit(const QFont& font, const QStringList& lines, const QRectF& room, b
   return ExtentFits(LinesExtent(font, lines, stacked), room);
 }
 
-QFont FittingFont(const QFont& base, const QStringList& lines, const QRectF& room, bool stacked) {
+QFont FittingFont(const QFont& base, const QStringList& lines, const QRectF& room, bool stacked, const QFont* lighter) {
   QFont font = base;
   if (room.isEmpty()) return font;
   const qreal top = PointsOf(base);
   font.setPointSizeF(top);
-  const QSizeF extent = LinesExtent(font, lines, stacked);
-  if (ExtentFits(extent, room)) return font;
-  // Each size tried loads a font of its own, which is slow: the search starts
-  // from the size at which the text, growing in proportion to the font, would
-  // just fit, on the half-point grid, and goes up or down from there.
+  // Each size tried loads a font of its own, which is slow. Text in a heavier
+  // weight is no narrower than in a lighter one: when the text overflows in
+  // `lighter`, loaded already, `base` is not measured at its size.
+  QSizeF extent;
+  bool overflows = false;
+  if (lighter != nullptr && lighter->weight() < font.weight() && PointsOf(*lighter) == top &&
+      lighter->family() == font.family() && lighter->style() == font.style()) {
+    extent = LinesExtent(*lighter, lines, stacked);
+    overflows = !ExtentFits(extent, room);
+  }
+  if (!overflows) {
+    extent = LinesExtent(font, lines, stacked);
+    if (ExtentFits(extent, room)) return font;
+  }
+  // The search starts from the size at which the text, growing in proportion
+  // to the font, would just fit, on the half-point grid, and goes up or down
+  // from there.
   qreal scale = 1;
   if (extent.width() > 0) scale = std::min(scale, room.width() / extent.width());
   if (extent.height() > 0) scale = std::min(scale, (room.height() + 0.5) / extent.height());

@@ -23,8 +23,11 @@ bool LinesFit(const QFont& font, const QStringList& lines, const QRectF& room, b
 
 // The largest font of `base`'s family and weight, no larger than `base`,
 // in which `lines` fit `room`, on the half-point grid below `base` (the
-// smallest tried when none does).
-QFont FittingFont(const QFont& base, const QStringList& lines, const QRectF& room, bool stacked);
+// smallest tried when none does). `lighter`, when given, is a font already
+// in use that differs from `base` in a lighter weight only: the search
+// starts from it where it tells that `base` itself is too large.
+QFont FittingFont(const QFont& base, const QStringList& lines, const QRectF& room, bool stacked,
+                  const QFont* lighter = nullptr);
 
 // A control's text as lines (a pane's or a multi-line view's line feeds split it).
 QStringList LinesOf(const QWidget* control, const QString& text);

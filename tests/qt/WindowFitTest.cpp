@@ -292,7 +292,8 @@ TEST_F(TextFitTest, MessageBoxesAreChildrenOfTheMainWindow) {
 // The font found for a text is the one a person would choose: the control's
 // own when the text fits it, else the largest half-point size that fits, and
 // never one that does not (the widest sums, scrambles and a sign alone, in
-// rooms from a check box's to a view's, plain and bold, 8 to 20 points).
+// rooms from a check box's to a view's, plain and bold, 8 to 20 points),
+// whether or not the search may start from the regular weight.
 TEST(FittingFontTest, TheLargestHalfPointSizeThatFits) {
   struct Case {
     const char* what;
@@ -323,6 +324,12 @@ TEST(FittingFontTest, TheLargestHalfPointSizeThatFits) {
             QFont larger = found;
             larger.setPointSizeF(found.pointSizeF() + 0.5);
             EXPECT_FALSE(LinesFit(larger, c.lines, r, c.stacked)) << found.pointSizeF();
+          }
+          // Starting from the regular weight finds the same bold font.
+          if (bold) {
+            QFont regular = base;
+            regular.setBold(false);
+            EXPECT_EQ(FittingFont(base, c.lines, r, c.stacked, &regular), found);
           }
         }
       }
