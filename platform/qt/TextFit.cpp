@@ -59,14 +59,17 @@ QRectF TextRoom(const QWidget* control) {
 
 namespace {
 
+// The height of `count` lines one under the other, or of one.
+qreal LinesHeight(const QFontMetricsF& metrics, qsizetype count, bool stacked) {
+  return stacked ? metrics.lineSpacing() * std::max<qsizetype>(count - 1, 0) + metrics.height() : metrics.height();
+}
+
 // The widest line's advance and the lines' height, as measured.
 QSizeF LinesExtent(const QFont& font, const QStringList& lines, bool stacked) {
   const QFontMetricsF metrics(font);
   qreal width = 0;
   for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
-  const qreal height = stacked ? metrics.lineSpacing() * std::max<qsizetype>(lines.size() - 1, 0) + metrics.height()
-                               : metrics.height();
-  return {width, height};
+  return {width, LinesHeight(metrics, lines.size(), stacked)};
 }
 
 bool ExtentFits(const QSizeF& extent, const QRectF& room) {
@@ -77,7 +80,13 @@ bool ExtentFits(const QSizeF& extent, const QRectF& room) {
 }  // namespace
 
 bool LinesFit(const QFont& font, const QStringList& lines, const QRectF& room, bool stacked) {
-  return ExtentFits(LinesExtent(font, lines, stacked), room);
+  const QFontMetricsF metrics(font);
+  if (!ExtentFits(QSizeF(0, LinesHeight(metrics, lines.size(), stacked)), room)) return false;
+  // Line by line, so that a font too large is known at its first line too wide.
+  for (const QString& line : lines) {
+    if (!ExtentFits(QSizeF(metrics.horizontalAdvance(line), 0), room)) return false;
+  }
+  return true;
 }
 
 QFont FittingFont(const QFont& base, const QStringList& lines, const QRectF& room, bool stacked, const QFont* lighter) {
