@@ -93,9 +93,40 @@ void MainFrame::Recentre() {
   move(wantedPos_);
 }
 
+void MainFrame::SetIconOnceShown(const QIcon& icon) {
+  const QWindow* handle = windowHandle();
+  if (handle != nullptr && handle->isExposed()) {
+    setWindowIcon(icon);
+    return;
+  }
+  pendingIcon_ = icon;
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watchedWindow_ != nullptr && watched == watchedWindow_ && event->type() == QEvent::Expose &&
+      watchedWindow_->isExposed()) {
+    // After this exposure has been painted.
+    watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = nullptr;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (pendingIcon_.isNull()) return;
+          setWindowIcon(pendingIcon_);
+          pendingIcon_ = QIcon();
+        },
+        Qt::QueuedConnection);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 bool MainFrame::event(QEvent* event) {
   const bool handled = QMainWindow::event(event);
   const QEvent::Type type = event->type();
+  if (type == QEvent::Show && !pendingIcon_.isNull() && watchedWindow_ == nullptr && windowHandle() != nullptr) {
+    watchedWindow_ = windowHandle();
+    watchedWindow_->installEventFilter(this);
+  }
   if (fitPending_ && (type == QEvent::Move || type == QEvent::Show)) {
     const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
     if (!frame.isNull()) {

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
+#include <QWindow>
 #include <QResizeEvent>
 #include <functional>
 
@@ -24,10 +27,15 @@ class MainFrame : public QMainWindow {
   // Moves and sizes the window by its outer rectangle (frame included).
   void SetOuterGeometry(const QRect& outer);
   QRect OuterGeometry() const;
+  // The window's icon, given to the window system once the window is first
+  // on the screen: drawing it at every size the desktop may want takes
+  // longer than drawing the window itself.
+  void SetIconOnceShown(const QIcon& icon);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -43,6 +51,8 @@ class MainFrame : public QMainWindow {
   int recentres_ = 0;
   QElapsedTimer placed_;
   qreal zoom_ = 1;
+  QIcon pendingIcon_;
+  QPointer<QWindow> watchedWindow_;
 };
 
 }  // namespace mixora::qt

@@ -138,7 +138,7 @@ Hwnd QtWindowSystem::CreateMainWindow(const char* className, const char* title, 
   frame_->onCloseRequest = [this] { CloseRequest(); };
   frame_->onZoom = [this](qreal zoom) { ApplyZoom(zoom); };
   StyleMainWindow(frame_.get(), frame_->client(), frame_->menuBar());
-  if (IsIconName(class_.icon)) frame_->setWindowIcon(IconOf(class_.icon));
+  if (IsIconName(class_.icon)) frame_->SetIconOnceShown(IconOf(class_.icon));
   if (class_.menu == kMenuResource) {
     menu_ = std::make_unique<MainMenu>(frame_->menuBar(), [this](uint16_t command) {
       // As a menu's choice does, the command arrives once the menu has closed.

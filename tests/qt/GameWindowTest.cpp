@@ -49,6 +49,20 @@ TEST_F(GameTest, TypingAndEnterJudgeTheAnswer) {
 }
 
 // Each way of toggling Sound flips the box and the menu mark exactly once.
+// The window gets the game's icon once it is on the screen: the drawn one,
+// at the sizes a desktop asks for.
+TEST_F(GameTest, TheWindowGetsTheGamesIconOnceShown) {
+  StartGame();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame()->windowIcon().isNull(); }, 2000));
+  const QImage icon = frame()->windowIcon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(icon.size(), QSize(32, 32));
+  int opaque = 0;
+  for (int y = 0; y < icon.height(); ++y) {
+    for (int x = 0; x < icon.width(); ++x) opaque += qAlpha(icon.pixel(x, y)) > 128 ? 1 : 0;
+  }
+  EXPECT_GT(opaque, 32 * 32 / 4);
+}
+
 TEST_F(GameTest, CtrlSAClickOnTheBoxAndTheMenuItemEachFlipSoundOnce) {
   StartGame();
   auto* box = As<QCheckBox>("hwndSound");
