@@ -211,12 +211,23 @@ TEST_F(PortTest, TheDrawnTextIsGoneOnceTheLoopRunsAgain) {
   EXPECT_FALSE(label->isVisible());
 }
 
+// The hourglass is up while the window's loop runs with it set, and gone
+// when the arrow is back; set and taken back within one piece of work, it is
+// never put up.
 TEST_F(PortTest, TheWaitCursorComesAndGoes) {
   EXPECT_EQ(ws.SetCursor(IDC_WAIT), IDC_ARROW);
+  Drain();
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
   EXPECT_EQ(ws.SetCursor(IDC_WAIT), IDC_WAIT);
+  Drain();
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
   EXPECT_EQ(ws.SetCursor(IDC_ARROW), IDC_WAIT);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  EXPECT_EQ(ws.SetCursor(IDC_WAIT), IDC_ARROW);
+  EXPECT_EQ(ws.SetCursor(IDC_ARROW), IDC_WAIT);
+  Drain();
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
