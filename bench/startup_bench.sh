@@ -2,7 +2,8 @@
 # Start-up benchmark of the game's window, offscreen and on Xvfb:
 #   - time from process start to the first puzzle on screen, median of N runs,
 #     beside a bare Qt Widgets window in a program linked to Qt Widgets
-#     alone (the floor), and the ratio of the two;
+#     alone (the floor), run by turns with it, and the median ratio of the
+#     two;
 #   - peak resident memory up to that moment, and the shared libraries
 #     mapped by then;
 #   - CPU time used by the running game while idle, over 10 s, and its peak
@@ -42,17 +43,22 @@ one() {
     split(out, f, " "); printf "%.1f %d %d\n", (f[2] / 1e6) - (t0 * 1000), f[4], f[6] }'
 }
 
-floor_ms=""
-series() {  # series LABEL PROGRAM
-  local label=$1; shift
-  local results ms ratio=""
-  one "$@" >/dev/null  # warm the caches once
-  results=$(for _ in $(seq "$runs"); do one "$@"; done)
-  ms=$(cut -d' ' -f1 <<<"$results" | median)
-  if [ -z "$floor_ms" ]; then floor_ms=$ms; else ratio=$(awk -v a="$ms" -v b="$floor_ms" 'BEGIN {printf "  %.2fx the bare window", a / b}'); fi
-  printf "  %-14s %7.1f ms  %6.1f MB peak RSS  %3d libraries  (median of %d)%s\n" "$label" "$ms" \
-    "$(cut -d' ' -f2 <<<"$results" | median | awk '{print $1 / 1024}')" \
-    "$(cut -d' ' -f3 <<<"$results" | median)" "$runs" "$ratio"
+# The bare window and the game run by turns, so that a machine that speeds
+# up or slows down over the runs weighs on both alike; the ratio is the
+# median of each turn's game time over its bare window's.
+pairs() {
+  local results ratio
+  one "$empty" >/dev/null; one "$probe" >/dev/null  # warm the caches once
+  results=$(for _ in $(seq "$runs"); do echo "$(one "$empty") $(one "$probe")"; done)
+  ratio=$(awk '{print $4 / $1}' <<<"$results" | median)
+  line() {  # line LABEL FIRST_COLUMN [RATIO]
+    printf "  %-14s %7.1f ms  %6.1f MB peak RSS  %3d libraries  (median of %d)%s\n" "$1" \
+      "$(cut -d' ' -f"$2" <<<"$results" | median)" \
+      "$(cut -d' ' -f"$(($2 + 1))" <<<"$results" | median | awk '{print $1 / 1024}')" \
+      "$(cut -d' ' -f"$(($2 + 2))" <<<"$results" | median)" "$runs" "${3:-}"
+  }
+  line "bare Qt window" 1
+  line "first puzzle" 4 "$(awk -v r="$ratio" 'BEGIN {printf "  %.2fx the bare window", r}')"
 }
 
 idle() {  # CPU seconds over 10 s of a running, idle game
@@ -73,9 +79,7 @@ idle() {  # CPU seconds over 10 s of a running, idle game
 
 platform() {
   echo "$1:"
-  floor_ms=""
-  series "bare Qt window" "$empty"
-  series "first puzzle" "$probe"
+  pairs
   rm -f "$XDG_CONFIG_HOME/mixora/Mixora.INI"
   idle
 }
