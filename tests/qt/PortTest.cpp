@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,19 @@ TEST_F(PortTest, TheWaitCursorComesAndGoes) {
   EXPECT_EQ(ws.SetCursor(IDC_WAIT), IDC_ARROW);
   EXPECT_EQ(ws.SetCursor(IDC_ARROW), IDC_WAIT);
   Drain();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // Set around a wait on a sound, it is up during the wait.
+  ws.SetCursor(IDC_WAIT);
+  bool waiting = false;
+  ws.KeepAlive(
+      [&] {
+        waiting = QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        return waiting;
+      },
+      std::chrono::steady_clock::now() + std::chrono::seconds(2));
+  EXPECT_TRUE(waiting);
+  ws.SetCursor(IDC_ARROW);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
