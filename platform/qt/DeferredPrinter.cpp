@@ -1,7 +1,5 @@
 #include "platform/qt/DeferredPrinter.h"
 
-#include <dlfcn.h>
-
 #include <cerrno>
 #include <cstdio>
 
@@ -26,24 +24,13 @@ void DeferredPrinter::SetOwner(QWidget* owner) {
 Printer* DeferredPrinter::Load() {
   if (tried_) return printer_;
   tried_ = true;
-  // Kept loaded for the rest of the run: Qt keeps what print support
-  // registers with it (the print dialog's and the printers' plugins).
-  void* handle = dlopen(modulePath_.c_str(), RTLD_NOW | RTLD_LOCAL);
-  const PrintModule* module = nullptr;
-  if (handle != nullptr) {
-    const auto entry = reinterpret_cast<MixoraPrintModuleEntry>(dlsym(handle, kPrintModuleEntry));
-    if (entry != nullptr) module = entry();
-    if (module != nullptr && module->version != kPrintModuleVersion) module = nullptr;
-  }
+  // Qt keeps what print support registers with it (the print dialog's and
+  // the printers' plugins).
+  std::string why;
+  const PrintModule* module =
+      OpenModule<PrintModule>(modulePath_, kPrintModuleEntry, kPrintModuleVersion, "print module", &why);
   if (module == nullptr) {
-    // dlerror names the file.
-    const char* why = handle == nullptr ? dlerror() : nullptr;
-    if (why != nullptr) {
-      std::fprintf(stderr, "%s: cannot print (%s)\n", program_invocation_short_name, why);
-    } else {
-      std::fprintf(stderr, "%s: cannot print (%s: not this program's print module)\n",
-                   program_invocation_short_name, modulePath_.c_str());
-    }
+    std::fprintf(stderr, "%s: cannot print (%s)\n", program_invocation_short_name, why.c_str());
     return nullptr;
   }
   PrintModuleOptions options;

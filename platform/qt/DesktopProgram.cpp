@@ -1,7 +1,5 @@
 #include "platform/qt/DesktopProgram.h"
 
-#include <dlfcn.h>
-
 #include <QBuffer>
 #include <QByteArray>
 #include <cerrno>
@@ -57,19 +55,12 @@ std::string DeferredAudio::SoundModulePath() { return ModuleFile(kSoundModuleFil
 const SoundModule* DeferredAudio::Module() {
   if (moduleTried_) return module_.load();
   moduleTried_ = true;
-  // Kept loaded for the rest of the run: its threads and devices may outlive
-  // any one use.
-  void* handle = dlopen(modulePath_.c_str(), RTLD_NOW | RTLD_LOCAL);
-  const SoundModule* module = nullptr;
-  if (handle != nullptr) {
-    const auto entry = reinterpret_cast<MixoraSoundModuleEntry>(dlsym(handle, kSoundModuleEntry));
-    if (entry != nullptr) module = entry();
-    if (module != nullptr && module->version != kSoundModuleVersion) module = nullptr;
-  }
+  // Its threads and devices may outlive any one use.
+  std::string why;
+  const SoundModule* module =
+      OpenModule<SoundModule>(modulePath_, kSoundModuleEntry, kSoundModuleVersion, "sound module", &why);
   if (module == nullptr) {
-    const char* why = handle == nullptr ? dlerror() : "not this program's sound module";
-    std::fprintf(stderr, "%s: no sound, playing silently (%s)\n", program_invocation_short_name,
-                 why != nullptr ? why : modulePath_.c_str());
+    std::fprintf(stderr, "%s: no sound, playing silently (%s)\n", program_invocation_short_name, why.c_str());
   }
   module_.store(module);
   return module;

@@ -1,5 +1,6 @@
 #include "platform/qt/ModuleFile.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <vector>
@@ -18,6 +19,16 @@ std::string ModuleFile(const char* file) {
   const std::string beside = folder + "/" + file;
   if (access(beside.c_str(), F_OK) == 0) return beside;
   return folder + "/" MIXORA_BIN_TO_MODULES "/" + file;
+}
+
+void* ModuleEntry(const std::string& path, const char* entry, std::string* why) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* error = dlerror();  // names the file
+    *why = error != nullptr ? error : path;
+    return nullptr;
+  }
+  return dlsym(handle, entry);
 }
 
 }  // namespace mixora::qt
