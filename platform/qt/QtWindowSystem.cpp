@@ -788,37 +788,17 @@ void QtWindowSystem::KillTimer(Hwnd, uint16_t id) {
 Cursor QtWindowSystem::SetCursor(Cursor cursor) {
   const Cursor previous = cursor_;
   cursor_ = cursor;
-  if (cursor != IDC_WAIT) {
-    ApplyCursor();
-    return previous;
-  }
-  if (previous == IDC_WAIT) return previous;
-  // The hourglass is put up once the window's loop runs with it still set:
-  // work that is over before then was never seen waiting (the window does
-  // not change meanwhile), and loading the cursor's images takes longer
-  // than such work.
+  const bool wait = cursor == IDC_WAIT;
+  const bool blank = cursor == 0;
   if (cursorOverridden_) {
     QApplication::restoreOverrideCursor();
     cursorOverridden_ = false;
   }
-  if (!waitPending_) {
-    waitPending_ = true;
-    QMetaObject::invokeMethod(queue_.get(), [this] { ApplyCursor(); }, Qt::QueuedConnection);
-  }
-  return previous;
-}
-
-void QtWindowSystem::ApplyCursor() {
-  waitPending_ = false;
-  if (cursorOverridden_) {
-    QApplication::restoreOverrideCursor();
-    cursorOverridden_ = false;
-  }
-  const bool wait = cursor_ == IDC_WAIT;
-  if (wait || cursor_ == 0) {
+  if (wait || blank) {
     QApplication::setOverrideCursor(wait ? Qt::WaitCursor : Qt::BlankCursor);
     cursorOverridden_ = true;
   }
+  return previous;
 }
 
 void QtWindowSystem::SetFocus(Hwnd window) {
@@ -834,7 +814,6 @@ int QtWindowSystem::MessageBox(Hwnd owner, const char* text, const char* caption
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   // The hourglass belongs to the work around the box, not to the box.
-  if (waitPending_) ApplyCursor();
   const bool overridden = cursorOverridden_;
   if (overridden) QApplication::setOverrideCursor(Qt::ArrowCursor);
   box.exec();

@@ -150,7 +150,6 @@ class QtWindowSystem : public WindowSystem {
   bool HoldInput(QObject* target, QEvent* event);
   // The font of a control: its own, zoomed, made to fit its texts.
   void Fit(Child& child);
-  void ApplyCursor();
   void ShowChild(Child& child, bool show);
   QPixmap IconPixmap(const char* name, qreal ratio, qreal zoom = 1);
   void PlaceChild(Child& child);
@@ -181,7 +180,6 @@ class QtWindowSystem : public WindowSystem {
   std::map<uint16_t, QTimer*> timers_;
   Cursor cursor_ = IDC_ARROW;
   bool cursorOverridden_ = false;
-  bool waitPending_ = false;  // the hourglass is to be put up when the loop runs
   qreal zoom_ = 1;
   int procedures_ = 0;  // window procedure calls under way
   int holding_ = 0;
