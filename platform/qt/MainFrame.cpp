@@ -27,6 +27,16 @@ MainFrame::MainFrame() {
   client_->setBackgroundRole(QPalette::Window);
   client_->setAutoFillBackground(true);
   setCentralWidget(client_);
+  // A window manager that places the window late may do so without an event
+  // reaching it afterwards: it is looked at again while it comes up.
+  placing_.setInterval(100);
+  connect(&placing_, &QTimer::timeout, this, [this] {
+    if (recentres_ <= 0 || placed_.elapsed() > kRecentreMs) {
+      placing_.stop();
+      return;
+    }
+    Recentre();
+  });
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {
@@ -47,6 +57,7 @@ void MainFrame::SetOuterGeometry(const QRect& outer) {
   FitOuterSize();
   // A window manager may add its frame only once the window is mapped.
   fitPending_ = true;
+  placing_.start();
 }
 
 void MainFrame::FitOuterSize() {
@@ -88,8 +99,13 @@ void MainFrame::Recentre() {
     recentres_ = 0;
     return;
   }
-  if (frameGeometry().topLeft() == wantedPos_) return;
+  // The size, too, once the frame is known: a window manager placing the
+  // window late may have given it the one it had first.
+  const bool framed = windowHandle() != nullptr && !windowHandle()->frameMargins().isNull();
+  const bool sized = fitPending_ || !framed || frameGeometry().size() == outerSize_;
+  if (frameGeometry().topLeft() == wantedPos_ && sized) return;
   --recentres_;
+  if (!sized) FitOuterSize();
   move(wantedPos_);
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWindow>
 #include <QResizeEvent>
+#include <QTimer>
 #include <functional>
 
 namespace mixora::qt {
@@ -50,6 +51,7 @@ class MainFrame : public QMainWindow {
   QPoint wantedPos_;
   int recentres_ = 0;
   QElapsedTimer placed_;
+  QTimer placing_;  // looks again while the window comes up
   qreal zoom_ = 1;
   QIcon pendingIcon_;
   QPointer<QWindow> watchedWindow_;

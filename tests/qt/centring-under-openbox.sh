@@ -1,11 +1,13 @@
 #!/bin/sh
 # The game centres itself on every start under a real window manager
 # (openbox on a private X server): five starts, each checked by its frame's
-# place on the screen. Exit 77 (skipped) when a tool for it is missing.
+# place on the screen; then one start whose window is given another size
+# while it comes up, and gets its own back. Exit 77 (skipped) when a tool
+# for it is missing.
 # Usage: centring-under-openbox.sh MIXORA1 XPROBE
 set -eu
 if [ "${1:-}" != "--inside" ]; then
-  for tool in xvfb-run openbox xwininfo xprop; do
+  for tool in xvfb-run openbox xwininfo xprop xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
       echo "skipped: $tool is not installed" >&2
       exit 77
@@ -51,6 +53,23 @@ for start in 1 2 3 4 5; do
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 done
+# A window manager that gives the window another size while it comes up
+# (as one placing it late gives it its first): the game's own size comes back.
+printf '[Mixora]\nSound=0\nVerbal=0\nMath=0\n' > "$work/home/.config/mixora/Mixora.INI"
+(cd "$work" && exec "$game" >/dev/null 2>&1) &
+pid=$!
+window=$("$probe" find "Kid's Mixoras")
+sleep 0.5
+wanted=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')x$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
+xdotool windowsize "$window" 100 100
+sleep 1.5
+now=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')x$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
+echo "resized to 100x100 while coming up: $now, its own size $wanted"
+if [ "$now" != "$wanted" ]; then failures=$((failures + 1)); fi
+"$probe" close "$window" >/dev/null || true
+sleep 0.5
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
 kill "$wm" 2>/dev/null || true
 wait "$wm" 2>/dev/null || true
 [ "$failures" -eq 0 ]
