@@ -1,10 +1,11 @@
 // The window-system port on Qt 6 Widgets: the main window with its menu and
 // child controls, the accelerator table, posted and sent messages, timers,
 // the cursor, message boxes and the screen. Needs a QApplication.
+// What arrives for the program, and its hold while a sound plays, is the
+// queue's (Arrivals.cpp); the controls are made and spoken to in
+// ChildControls.cpp, and fitted and zoomed in FitAndZoom.cpp.
 #pragma once
 
-#include <QAbstractNativeEventFilter>
-#include <QEvent>
 #include <QFont>
 #include <QObject>
 #include <QPixmap>
@@ -12,9 +13,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QStringList>
-#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,13 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/Arrivals.h"
 #include "platform/qt/SingleInstance.h"
 #include "shell/WindowSystem.h"
 
 class QAction;
-class QObject;
 class QLabel;
-class QTimer;
 class QWidget;
 
 namespace mixora::qt {
@@ -60,19 +58,16 @@ class QtWindowSystem : public WindowSystem {
   std::function<void(uint16_t message, WPARAM wParam)> onDeliver;
 
   // ---- While a sound plays synchronously ----
-  // Keeps the window drawn and answering the window manager, but hands the
-  // program nothing (no input, no timer, no posted message) until `done()`
-  // holds, `until` has passed, or the user asks to close the window. What
-  // came meanwhile reaches the program afterwards in order: posted messages
-  // and commands as they came, then each timer that fell due, then input.
-  // `done` is looked at whenever the loop wakes: call WakeUp() after
-  // changing what it reads from another thread.
-  using TimePoint = std::chrono::steady_clock::time_point;
-  void KeepAlive(const std::function<bool()>& done, std::optional<TimePoint> until = std::nullopt);
-  static void WakeUp();
+  // See Arrivals::KeepAlive: the window stays drawn and answering, and what
+  // comes meanwhile reaches the program afterwards in order.
+  using TimePoint = Arrivals::TimePoint;
+  void KeepAlive(const std::function<bool()>& done, std::optional<TimePoint> until = std::nullopt) {
+    arrivals_.KeepAlive(done, until);
+  }
+  static void WakeUp() { Arrivals::WakeUp(); }
   // The user asked to close while a sound played: sounds end at once.
-  bool leaving() const { return leaving_; }
-  bool holding() const { return holding_ > 0; }
+  bool leaving() const { return arrivals_.leaving(); }
+  bool holding() const { return arrivals_.holding(); }
 
   // ---- Inspection ----
   MainFrame* mainFrame() const;
@@ -81,7 +76,7 @@ class QtWindowSystem : public WindowSystem {
   Hwnd mainWindow() const { return main_; }
   bool destroyed() const { return destroyed_; }
   Cursor cursor() const { return cursor_; }
-  bool timerActive(uint16_t id) const;
+  bool timerActive(uint16_t id) const { return arrivals_.timerActive(id); }
   // How much the content is enlarged to fill the window (1: as laid out).
   qreal zoom() const { return zoom_; }
 
@@ -116,6 +111,7 @@ class QtWindowSystem : public WindowSystem {
   void TextOut(Hwnd window, int16_t x, int16_t y, const char* text, int length) override;
 
  private:
+  static constexpr int kIconSize = 32;  // icon statics take their icon's size
   enum class Kind { Static, Icon, LineEdit, Pane, CheckBox, Button };
   struct Child {
     Kind kind;
@@ -131,23 +127,7 @@ class QtWindowSystem : public WindowSystem {
     QFont widestBase, widestFont;  // the font they fit, from which font
     QRectF widestRoom;             // and for which room
   };
-  struct Held {
-    uint16_t message;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool posted;
-  };
-
   LRESULT Deliver(uint16_t message, WPARAM wParam, LPARAM lParam);
-  // A message from the loop: delivered now, or held while a sound plays.
-  void Arrive(uint16_t message, WPARAM wParam, LPARAM lParam, bool posted);
-  void TimerFired(uint16_t id);
-  void ReplayHeld();
-  void ReplayMessages();
-  void QueueReplay();
-  bool InputHeld() const;
-  // Input to a window while held: kept (a copy) for later; true when kept.
-  bool HoldInput(QObject* target, QEvent* event);
   // The font of a control: its own, zoomed, made to fit its texts.
   void Fit(Child& child);
   void ShowChild(Child& child, bool show);
@@ -157,7 +137,6 @@ class QtWindowSystem : public WindowSystem {
   void ReduceFontToFitScreen();
   void Command(uint16_t command, LPARAM lParam);
   void Accelerator(uint16_t command);
-  void CloseRequest();
   void NameControls();
   Child* Find(Hwnd window);
   QWidget* MakeWidget(const char* className, uint32_t style, Kind* kind);
@@ -177,49 +156,11 @@ class QtWindowSystem : public WindowSystem {
   std::string title_;
   std::map<Hwnd, Child> children_;
   std::map<std::pair<std::string, int>, QPixmap> icons_;  // drawn icons, by name and pixels
-  std::map<uint16_t, QTimer*> timers_;
   Cursor cursor_ = IDC_ARROW;
   bool cursorOverridden_ = false;
   qreal zoom_ = 1;
   int procedures_ = 0;  // window procedure calls under way
-  int holding_ = 0;
-  bool leaving_ = false;
-  bool replayQueued_ = false;
-  std::deque<Held> held_;
-  std::vector<uint16_t> heldTimers_;
-  std::map<uint16_t, int> periods_;
-  struct HeldInput {
-    QPointer<QObject> target;
-    std::unique_ptr<QEvent> event;
-  };
-  std::deque<HeldInput> heldInput_;
-  bool replayingInput_ = false;
-  // Sees input before any window does.
-  class InputHold : public QObject {
-   public:
-    explicit InputHold(std::function<bool(QObject*, QEvent*)> hold) : hold_(std::move(hold)) {}
-
-   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override { return hold_(watched, event); }
-
-   private:
-    std::function<bool(QObject*, QEvent*)> hold_;
-  };
-  std::unique_ptr<InputHold> inputHold_;
-  class CloseWatch : public QAbstractNativeEventFilter {
-   public:
-    explicit CloseWatch(std::function<bool(const QByteArray&, void*)> watch) : watch_(std::move(watch)) {}
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override { return watch_(type, message); }
-
-   private:
-    std::function<bool(const QByteArray&, void*)> watch_;
-  };
-  std::unique_ptr<CloseWatch> closeWatch_;
-  uint32_t protocolsAtom_ = 0;
-  uint32_t deleteAtom_ = 0;
-  bool CloseMessage(const QByteArray& type, void* message);
-  // The receiver of queued calls: they die with the port.
-  std::unique_ptr<QObject> queue_;
+  Arrivals arrivals_;
 };
 
 }  // namespace mixora::qt
