@@ -12,8 +12,9 @@
 # and ends in a short silence, so that letters spelled one after the other
 # are heard one by one.
 #
-# The voice comes with flite (Carnegie Mellon University), whose licence lets
-# anyone use and distribute it and what is made with it without restriction.
+# The voice comes with flite (Carnegie Mellon University); its copyright and
+# permission notice, and how the recordings were changed from what it speaks,
+# are in resources/RECORDINGS-NOTICE.txt, which is installed with the game.
 #
 # Needs flite, sox and python3 (Debian: apt-get install -y flite sox python3),
 # only to remake the recordings, which are kept in the repository. Running it

@@ -36,6 +36,9 @@ desktop-file-validate "$entry" || fail "desktop-file-validate $entry"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.kidsmixora.mixora1.metainfo.xml" ||
   fail "appstreamcli validate"
 [ -f "$prefix/share/icons/hicolor/256x256/apps/mixora1.png" ] || fail "no installed icon"
+for f in WORDLIST-NOTICE.txt RECORDINGS-NOTICE.txt; do
+  [ -s "$prefix/share/mixora1/$f" ] || fail "$f is not installed beside the word file"
+done
 
 # A fresh player on a desktop that knows only this prefix.
 export HOME="$work/home"
