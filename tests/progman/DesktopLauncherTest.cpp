@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "MissingTool.h"
 #include "TestDir.h"
 #include "help/ProgramGroup.h"
 
@@ -376,7 +377,7 @@ bool HaveGio() { return std::system("command -v gio >/dev/null 2>&1") == 0; }
 // (GLib's gio launch): it starts this program, in the folder, whatever the
 // folder and the program are called.
 TEST_F(DesktopLauncherTest, GioLaunchStartsTheItemInItsFolderWhateverItIsCalled) {
-  if (!HaveGio()) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+  MIXORA_NEEDS_TOOL(HaveGio(), "gio (libglib2.0-bin)");
   // The program: a script that writes the folder it runs in.
   const fs::path bin = dir.path() + "/bin 50% [x]";
   fs::create_directories(bin);

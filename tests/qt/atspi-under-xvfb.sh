@@ -1,19 +1,15 @@
 #!/bin/sh
 # The game's accessibility tree read over AT-SPI, on a private X server and
-# a private session bus. Exit 77 (skipped) when a tool for it is missing.
+# a private session bus. Exit 77 (skipped) when a tool for it is missing (a
+# failure under CI).
 # Usage: atspi-under-xvfb.sh MIXORA1 XPROBE
 set -eu
 if [ "${1:-}" != "--inside" ]; then
+  . "$(dirname "$0")/../missing-tool.sh"
   for tool in xvfb-run dbus-run-session /usr/libexec/at-spi-bus-launcher; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "skipped: $tool is not installed" >&2
-      exit 77
-    fi
+    command -v "$tool" >/dev/null 2>&1 || missing_tool "$tool"
   done
-  if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
-    echo "skipped: python3-pyatspi is not installed" >&2
-    exit 77
-  fi
+  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || missing_tool python3-pyatspi
   exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" dbus-run-session -- sh "$0" --inside "$(readlink -f "$1")" "$(readlink -f "$2")"
 fi
 game=$2

@@ -3,15 +3,13 @@
 # (openbox on a private X server): five starts, each checked by its frame's
 # place on the screen; then one start whose window is given another size
 # while it comes up, and gets its own back. Exit 77 (skipped) when a tool
-# for it is missing.
+# for it is missing (a failure under CI).
 # Usage: centring-under-openbox.sh MIXORA1 XPROBE
 set -eu
 if [ "${1:-}" != "--inside" ]; then
+  . "$(dirname "$0")/../missing-tool.sh"
   for tool in xvfb-run openbox xwininfo xprop xdotool; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "skipped: $tool is not installed" >&2
-      exit 77
-    fi
+    command -v "$tool" >/dev/null 2>&1 || missing_tool "$tool"
   done
   exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" sh "$0" --inside "$@"
 fi

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "MissingTool.h"
 #include "PdfPages.h"
 #include "platform/qtprint/QtPrinter.h"
 #include "print/Printing.h"
@@ -187,8 +188,7 @@ class QtPrintTest : public EngineTest {
   std::string Question() const { return s.questionText; }
 };
 
-#define SKIP_WITHOUT_POPPLER() \
-  if (!HavePoppler()) GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed"
+#define SKIP_WITHOUT_POPPLER() MIXORA_NEEDS_TOOL(HavePoppler(), "pdftotext and pdftoppm (poppler-utils)")
 
 TEST_F(QtPrintTest, TheResultsReportStandsWhereTheCommandPutItOnTwoPages) {
   SKIP_WITHOUT_POPPLER();

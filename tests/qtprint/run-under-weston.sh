@@ -1,14 +1,10 @@
 #!/bin/sh
 # Runs a test program as a client of a private, headless Wayland compositor
-# (weston); exit 77 (skipped) when weston or Qt's Wayland plugin is missing.
-if ! command -v weston >/dev/null 2>&1; then
-  echo "skipped: weston is not installed" >&2
-  exit 77
-fi
-if ! ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1; then
-  echo "skipped: Qt's Wayland plugin (qt6-wayland) is not installed" >&2
-  exit 77
-fi
+# (weston); exit 77 (skipped) when weston or Qt's Wayland plugin is missing
+# (a failure under CI).
+. "$(dirname "$0")/../missing-tool.sh"
+command -v weston >/dev/null 2>&1 || missing_tool weston
+ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 || missing_tool "Qt's Wayland plugin (qt6-wayland)"
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/mixora-wayland.XXXXXX") || exit 1
 chmod 700 "$runtime"
 socket=mixora-test
