@@ -41,7 +41,10 @@ void SendProtocol(xcb_connection_t* c, xcb_window_t window, xcb_atom_t protocol,
   event.data.data32[2] = window;
   (void)root;
   xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-  xcb_flush(c);
+  // A round trip: once its reply is in, the server has sent the event on. A
+  // client that disconnects straight after a flush can lose its last
+  // requests with the connection.
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 int Ping(xcb_connection_t* c, xcb_window_t root, xcb_window_t window) {

@@ -165,23 +165,14 @@ TEST(XvfbSoundTest, AClosedGameStopsSpeakingAndEndsAtOnce) {
   ASSERT_EQ(game.state(), QProcess::Running);
   const Outcome ping = Command(QStringLiteral(MIXORA_XPROBE_PATH), {"ping", found.out});
   EXPECT_TRUE(ping.ok && ping.code == 0) << "ping: " << ping.out.toStdString();
+  // One request, as one click on the close button.
   QElapsedTimer sinceClose;
   sinceClose.start();
-  // Without a window manager the toolkit now and then drops a close request
-  // that comes early (seen before this change too, with no sound at all):
-  // it is sent again, as a person clicks again, and the time counts from
-  // the first.
-  int sent = 0;
-  while (game.state() != QProcess::NotRunning && sent < 4) {
-    ASSERT_TRUE(Command(QStringLiteral(MIXORA_XPROBE_PATH), {"close", found.out}).ok);
-    ++sent;
-    QTest::qWaitFor([&] { return game.state() == QProcess::NotRunning; }, 300);
-  }
+  ASSERT_TRUE(Command(QStringLiteral(MIXORA_XPROBE_PATH), {"close", found.out}).ok);
   const bool ended = game.state() == QProcess::NotRunning || game.waitForFinished(10000);
   const qint64 ms = sinceClose.elapsed();
   if (!ended) game.kill();
   ASSERT_TRUE(ended);
-  std::printf("close requests sent: %d\n", sent);
   std::printf("closed during the prompt: the game ended %lld ms after the request\n", static_cast<long long>(ms));
   // The aim is 200 ms; the bound leaves room for a loaded machine, and is
   // well under the second or more of the prompt still to come.
