@@ -216,8 +216,7 @@ void Program::CreateChildControls() {
   game_.random.Seed(p_.time.SecondsSinceEpoch());
   ReadSettings();
   ShowMathControls(game_);
-  const uint16_t level = GetPrivateProfileInt(kSettingsSection, "Level", IDM_EASY, p_.settingsPath.c_str());
-  ws_.SendMessage(h_.hwndMain, WM_COMMAND, level, 0);
+  ws_.SendMessage(h_.hwndMain, WM_COMMAND, StoredLevelCommand(), 0);
   ws_.SetFocus(h_.hwndAnswer);
   ws_.UpdateWindow(h_.hwndMain);
   ws_.PostMessage(h_.hwndMain, WM_USER, 0, 0);
@@ -232,6 +231,14 @@ void Program::ReadSettings() {
   ws_.SendMessage(h_.hwndMath, BM_SETCHECK, GetPrivateProfileInt(kSettingsSection, "Math", 1, file), 0);
   ws_.CheckMenuItem(IDM_SOUND, GetPrivateProfileInt(kSettingsSection, "Sound", 1, file) != 0 ? MF_CHECKED : MF_UNCHECKED);
   ws_.CheckMenuItem(IDM_VERBAL, GetPrivateProfileInt(kSettingsSection, "Verbal", 1, file) != 0 ? MF_CHECKED : MF_UNCHECKED);
+}
+
+uint16_t Program::StoredLevelCommand() {
+  // The file holds one of the four level commands as the program writes
+  // them; anything else in it is not sent as a command, so that a stored
+  // value can never quit, print or open a box at every start.
+  const uint16_t level = GetPrivateProfileInt(kSettingsSection, "Level", IDM_EASY, p_.settingsPath.c_str());
+  return LevelForCommand(level) != nullptr ? level : IDM_EASY;
 }
 
 void Program::SaveSettings() {

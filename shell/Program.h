@@ -107,6 +107,9 @@ class Program {
   void InitDialog();
   void CreateChildControls();
   void ReadSettings();
+  // The stored level's command: one of the four level commands, Easy's when
+  // the file holds no level or any other number.
+  uint16_t StoredLevelCommand();
   void SaveSettings();
   LRESULT Command(uint16_t command, Hwnd control);
   void OptionToggle(Toggle toggle);
