@@ -386,6 +386,14 @@ int CreateTemporary(const std::string& tempPath, mode_t mode) {
   return -1;
 }
 
+// A file is replaced only where it could have been written in place: the
+// rename would otherwise get round a file marked read-only (no write bit for
+// anyone, which holds for every user) or one this user may not write.
+bool MayWrite(const std::string& path, const struct stat& st) {
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace
 
 uint16_t GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
@@ -422,6 +430,10 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
     if (errno != ENOENT) return false;  // there but unusable: leave it alone
     insert = "[" + std::string(section) + "]\r\n" + entry + "\r\n";
   } else {
+    if (!MayWrite(target, st)) {
+      close(in);
+      return false;
+    }
     Lookup found;
     if (!Find(in, Trim(section), Trim(key), found)) {
       close(in);

@@ -49,11 +49,13 @@ uint16_t GetPrivateProfileInt(const char* section, const char* key, int defaultV
 //
 // Returns false, leaving the file as it was and no temporary file behind, when
 // anything fails: the file exists but cannot be read to its end (it is never
-// treated as missing), it is not a regular file, the directory cannot take
-// the temporary file, the disk is full, or flushing or renaming fails. Also
-// false for texts that would not read back as written: a null argument, a CR
-// or LF in any of them, '=' in the key or a key starting with '[', or ']' in
-// the section name.
+// treated as missing), it is not a regular file, it is read-only (no write
+// bit for anyone, whoever runs the program) or this user may not write it
+// (even where the directory would let it be replaced), the directory cannot
+// take the temporary file, the disk is full, or flushing or renaming fails.
+// Also false for texts that would not read back as written: a null argument,
+// a CR or LF in any of them, '=' in the key or a key starting with '[', or
+// ']' in the section name.
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* path);
 

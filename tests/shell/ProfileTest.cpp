@@ -311,6 +311,64 @@ TEST_F(ProfileTest, UnreadableFileIsNeitherReadNorReplaced) {
   EXPECT_FALSE(Exists(kTemp));
 }
 
+// A settings file that may not be written stays as it is, even though the
+// folder would let a new file take its place: the write fails and makes
+// nothing, whether or not it would change a byte.
+TEST_F(ProfileTest, ReadOnlyFileIsLeftAsItIs) {
+  const std::string before = "[Mixora]\r\nSound=1\r\nLevel=111\r\n";
+  struct Case {
+    const char* what;
+    const char* file;  // the path written through
+    const char* real;  // the file itself
+    mode_t mode;
+    bool asAnotherUser;
+  };
+  const Case cases[] = {
+      {"marked read-only", kFile, kFile, 0444, false},
+      {"marked read-only, reached through a link", kFile, "real/Settings.INI", 0444, false},
+      {"another user's file in a folder anyone may write", kFile, kFile, 0644, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("real");
+    fs::remove(kFile);
+    if (std::string(c.real) != c.file) {
+      fs::create_directory("real");
+      fs::create_symlink(c.real, c.file);
+    }
+    dir_.Write(c.real, before);
+    ASSERT_EQ(chmod(c.real, c.mode), 0);
+    fs::permissions(dir_.path(), fs::perms::all);
+    if (fs::exists("real")) fs::permissions("real", fs::perms::all);
+    struct stat old {};
+    ASSERT_EQ(lstat(c.real, &old), 0);
+    bool changed, unchanged;
+    uint16_t level;
+    {
+      std::optional<WithoutRootRights> user;
+      if (c.asAnotherUser) {
+        if (geteuid() != 0) continue;  // the file would be our own
+        user.emplace();
+        ASSERT_TRUE(user->ok());
+      }
+      changed = WritePrivateProfileString("Mixora", "Level", "112", c.file);
+      unchanged = WritePrivateProfileString("Mixora", "Sound", "1", c.file);
+      level = GetPrivateProfileInt("Mixora", "Level", 77, c.file);
+    }
+    EXPECT_FALSE(changed);
+    EXPECT_FALSE(unchanged);
+    EXPECT_EQ(level, 111);  // still read
+    EXPECT_EQ(Bytes(c.real), before);
+    struct stat st {};
+    ASSERT_EQ(lstat(c.real, &st), 0);
+    EXPECT_EQ(st.st_ino, old.st_ino) << "replaced by another file";
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_FALSE(Exists(kTemp));
+    EXPECT_FALSE(Exists("real/Settings.INI.tmp"));
+    EXPECT_EQ(fs::is_symlink(c.file), std::string(c.real) != c.file);
+  }
+}
+
 TEST_F(ProfileTest, NoRegularFileInPlaceIsLeftAlone) {
   fs::create_directory(kFile);
   EXPECT_FALSE(WritePrivateProfileString("Mixora", "Sound", "0", kFile));
