@@ -89,6 +89,9 @@ void UpdateStars(Game& game);
 
 // ---- History panes and journal ---------------------------------------------
 
+// Empties the journal file (making it when it is missing) and the buffer.
+// When something is there under the journal's name that cannot be emptied,
+// state.journalNotEmptied is set, and the report prints none of it.
 void ResetJournal(GameState& state);
 void AppendJournal(GameState& state, const char* line);
 // Writes the buffered lines to the journal file. Lines the file did not take

@@ -65,6 +65,9 @@ struct GameState {
   // Set when result lines had to be dropped from journalBuffer because the
   // journal file took none of them (a full disk); cleared at start-up.
   bool journalLinesLost = false;
+  // Set when the journal file was there at start-up but could not be
+  // emptied: whatever it holds may be another run's, so it is not printed.
+  bool journalNotEmptied = false;
 };
 
 // A view of one pool's text, count and capacity.

@@ -1,4 +1,5 @@
 // The results journal "Mixora.prt" and the two history panes.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -79,11 +80,16 @@ void MakeRoom(GameState& state, size_t room) {
 
 void ResetJournal(GameState& state) {
   // Emptied only when it is a regular file; the file is cut to nothing
-  // after it has been found to be one.
+  // after it has been found to be one. Something in its place that cannot
+  // be emptied (a read-only file, one of another user, anything but a
+  // regular file) is not this run's journal.
   const int fd = OpenRegularFileForWriting(kJournalFileName, false, nullptr);
   if (fd >= 0) {
-    CutTo(fd, 0);
+    state.journalNotEmptied = !CutTo(fd, 0);
     close(fd);
+  } else {
+    struct stat st {};
+    state.journalNotEmptied = lstat(kJournalFileName, &st) == 0 || errno != ENOENT;
   }
   std::memset(state.journalBuffer, 0, sizeof state.journalBuffer);
   state.journalLinesLost = false;

@@ -175,7 +175,9 @@ void PrintResults(Game& game, Printer& printer, const SystemDate& date, MessageB
   int16_t page = 1;
   header.Draw(*device, page);
 
-  std::FILE* journal = OpenRegularFileForReading(kJournalFileName, "rb");
+  // A journal that could not be emptied at start-up may still hold another
+  // run's lines: it counts as one that cannot be read.
+  std::FILE* journal = s.journalNotEmptied ? nullptr : OpenRegularFileForReading(kJournalFileName, "rb");
   // The report is short of lines when the file cannot be read, and when some
   // lines could not be written to it (a full disk).
   if (journal == nullptr || !allWritten || s.journalLinesLost) {

@@ -36,6 +36,8 @@ inline constexpr const char* kJournalProblemCaption = "Kid's Mixora";
 // percentage and grade, the date and the page number. Changes no tally.
 // A message box on the first page says that the report is short of lines
 // when the journal cannot be read or some lines could not be written to it.
+// A journal that could not be emptied at start-up counts as one that cannot
+// be read: the box, and the header alone.
 void PrintResults(Game& game, Printer& printer, const SystemDate& date, MessageBoxSink& boxes);
 
 // Prints one page of 50 fresh exercises of the selected level: math

@@ -9,6 +9,7 @@
 
 #include "HostileFiles.h"
 #include "PrintFixture.h"
+#include "WithoutRootRights.h"
 
 namespace mixora::testing {
 namespace {
@@ -172,6 +173,45 @@ TEST_F(ResultsTest, AJournalThatIsNotAFileShowsTheBoxAndNothingWaits) {
         "messagebox \"Kid's Mixora\" \"There was a problem printing from mixora.prt\"", "newframe", "enddoc"};
     EXPECT_EQ(log, expected);
   }
+}
+
+// A journal left by an earlier run that this run cannot empty (read-only,
+// or another user's) is not this run's: the report shows the box and the
+// header alone, not the old lines under this run's tallies.
+TEST_F(ResultsTest, AJournalThatCouldNotBeEmptiedAtStartIsNotPrinted) {
+  const std::string old = "   olhel hello\r\n";
+  dir.Write(kJournalFileName, old);
+  ASSERT_EQ(chmod(kJournalFileName, 0444), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  {
+    WithoutRootRights user;
+    ASSERT_TRUE(user.ok());
+    ResetJournal(s);
+    EXPECT_TRUE(s.journalNotEmptied);
+    SetQuestion("olhel", "hello");
+    for (const char* typed : {"a", "b", "c"}) {
+      views.SetText(Control::Answer, typed);
+      CheckAnswer(game);
+    }
+    ASSERT_EQ(s.wrongCount, 3);
+    Results();
+  }
+  const std::vector<std::string> expected = {
+      "printdialog 0x140 ok", "startdoc \"Mixora1\"",
+      TextOut(0, 100, "Right:  0  Wrong:  3 Skip:  0    Mixora Responses     0% F   12-21-1998  Page 1"),
+      "messagebox \"Kid's Mixora\" \"There was a problem printing from mixora.prt\"", "newframe", "enddoc"};
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(dir.Read(kJournalFileName), old);
+
+  // Once the journal can be emptied again, the next start prints as usual.
+  ASSERT_EQ(chmod(kJournalFileName, 0644), 0);
+  ResetJournal(s);
+  EXPECT_FALSE(s.journalNotEmptied);
+  AppendJournal(s, "X  olhel a\r\n");
+  log.clear();
+  printer.ClearRecord();
+  Results();
+  EXPECT_EQ(BodyTexts(), (std::vector<std::string>{"X  olhel a"}));
 }
 
 TEST_F(ResultsTest, LinesThatCouldNotBeWrittenShowTheBoxBeforeThePageOfThoseThatWere) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TestDir.h"
+#include "WithoutRootRights.h"
 
 namespace mixora {
 namespace {
@@ -274,20 +275,7 @@ TEST_F(ProfileTest, FullDiskLeavesOldFile) {
   EXPECT_FALSE(Exists(kTemp));
 }
 
-// Drops the right to read other users' files for the scope, when running as root.
-class WithoutRootRights {
- public:
-  WithoutRootRights() {
-    if (geteuid() == 0) dropped_ = seteuid(65534) == 0;
-  }
-  ~WithoutRootRights() {
-    if (dropped_) (void)seteuid(0);
-  }
-  bool ok() const { return dropped_ || geteuid() != 0; }
-
- private:
-  bool dropped_ = false;
-};
+using testing::WithoutRootRights;
 
 TEST_F(ProfileTest, UnreadableFileIsNeitherReadNorReplaced) {
   const std::string before = "[Mixora]\r\nSound=0\r\n";
