@@ -2,13 +2,17 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTimer>
-#ifdef MIXORA_HAVE_XCB
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+#ifdef MIXORA_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #endif
 #include <algorithm>
+#include <utility>
 
 namespace mixora::qt {
 
@@ -134,7 +138,16 @@ void Arrivals::TimerFired(uint16_t id) {
 bool Arrivals::InputHeld() const { return holding_ > 0 || !heldInput_.empty(); }
 
 bool Arrivals::HoldInput(QObject* target, QEvent* event) {
-  if (replayingInput_ || !InputHeld() || !target->isWindowType()) return false;
+  if (replayingInput_ || !InputHeld()) return false;
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Comes before its key reaches any window: taken, so that no shortcut
+    // (a menu's letter with Alt, the menu bar's own keys) acts now. The key
+    // itself is held at its window, and tries the shortcuts when its turn
+    // comes.
+    event->accept();
+    return true;
+  }
+  if (!target->isWindowType()) return false;
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -167,6 +180,8 @@ bool Arrivals::HoldInput(QObject* target, QEvent* event) {
 void Arrivals::KeepAlive(const std::function<bool()>& done, std::optional<TimePoint> until) {
   if (leaving_ || closed_) return;
   ++holding_;
+  // A sound started by a replayed key: what comes now is held again.
+  const bool replaying = std::exchange(replayingInput_, false);
   QTimer wake;
   wake.setTimerType(Qt::PreciseTimer);
   wake.setSingleShot(true);
@@ -183,6 +198,7 @@ void Arrivals::KeepAlive(const std::function<bool()>& done, std::optional<TimePo
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   --holding_;
+  replayingInput_ = replaying;
   QueueReplay();
 }
 
@@ -201,17 +217,40 @@ void Arrivals::QueueReplay() {
 void Arrivals::ReplayHeld() {
   replayQueued_ = false;
   ReplayMessages();
-  // Then what was typed or clicked meanwhile, in its order.
-  while (holding_ == 0 && !heldInput_.empty() && held_.empty() && heldTimers_.empty()) {
+  // Then what was typed or clicked meanwhile, one at a time in its order:
+  // the next waits for the loop to run again, so that what this one caused
+  // (a menu's choice arrives once the loop runs) comes before it.
+  while (holding_ == 0 && !closed_ && !heldInput_.empty() && held_.empty() && heldTimers_.empty()) {
     HeldInput input = std::move(heldInput_.front());
     heldInput_.pop_front();
     if (input.target.isNull()) continue;
-    replayingInput_ = true;
-    QCoreApplication::sendEvent(input.target, input.event.get());
-    replayingInput_ = false;
+    Replay(input);
     ReplayMessages();
+    break;
   }
   QueueReplay();
+}
+
+void Arrivals::Replay(HeldInput& input) {
+  replayingInput_ = true;
+  QEvent* event = input.event.get();
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    // As a key typed now: to the window that has the focus now (a dialog
+    // opened by an earlier key), and through the shortcuts first.
+    auto* key = static_cast<QKeyEvent*>(event);
+    QWindow* window = QGuiApplication::focusWindow();
+    if (window == nullptr) window = qobject_cast<QWindow*>(input.target.data());
+    bool taken = false;
+    if (window != nullptr && key->type() == QEvent::KeyPress) {
+      taken = QWindowSystemInterface::handleShortcutEvent(
+          window, key->timestamp(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+          key->nativeModifiers(), key->text(), key->isAutoRepeat(), static_cast<ushort>(key->count()));
+    }
+    if (!taken) QCoreApplication::sendEvent(window != nullptr ? static_cast<QObject*>(window) : input.target.data(), key);
+  } else {
+    QCoreApplication::sendEvent(input.target, event);
+  }
+  replayingInput_ = false;
 }
 
 void Arrivals::ReplayMessages() {

@@ -68,6 +68,8 @@ class Arrivals {
   static void WakeUp();
   bool leaving() const { return leaving_; }
   bool holding() const { return holding_ > 0; }
+  // Something held waits for its turn.
+  bool waiting() const { return !held_.empty() || !heldTimers_.empty() || !heldInput_.empty(); }
 
  private:
   struct Held {
@@ -90,6 +92,7 @@ class Arrivals {
   bool CloseMessage(const QByteArray& type, void* message);
   void QueueReplay();
   void ReplayHeld();
+  void Replay(HeldInput& input);
   void ReplayMessages();
 
   Deliver deliver_;

@@ -68,6 +68,7 @@ class QtWindowSystem : public WindowSystem {
   // The user asked to close while a sound played: sounds end at once.
   bool leaving() const { return arrivals_.leaving(); }
   bool holding() const { return arrivals_.holding(); }
+  bool waiting() const { return arrivals_.waiting(); }
 
   // ---- Inspection ----
   MainFrame* mainFrame() const;

@@ -13,49 +13,14 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "platform/qt/LiveSound.h"
-#include "platform/qt/LocalSystemTime.h"
+#include "LiveGame.h"
 #include "platform/qt/SettingsLocation.h"
-#include "platform/qt/SilentPorts.h"
 #include "resources/Menu.h"
-#include "resources/Recordings.h"
-#include "shell/Program.h"
 
 namespace mixora::qt::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Each recording takes 600 ms, a slow spoken letter.
-class SlowPlayer : public SoundPlayer {
- public:
-  void PlaySync(const void*, uint32_t, uint16_t) override {
-    std::this_thread::sleep_for(600ms);
-    lastEnd = std::chrono::system_clock::now().time_since_epoch().count();
-    ++played;
-  }
-  std::atomic<int64_t> lastEnd{0};
-  std::atomic<int> played{0};
-};
-
-struct LiveGame {
-  explicit LiveGame(std::string settings)
-      : platform{window, sounds, live, live, live, printer, dde, time, std::move(settings)}, program(platform) {
-    window.controlName = [this](Hwnd h) { return program.NameOfControl(h); };
-    window.onLeaving = [this] { live.Stop(); };
-  }
-  QtWindowSystem window;
-  BuiltInRecordings sounds;
-  SlowPlayer slow;
-  SilentSpeaker speaker;
-  SteadyClock clock;
-  LiveSound live{window, slow, speaker, clock};
-  CancelledPrinter printer;
-  NoDdeServer dde;
-  LocalSystemTime time;
-  Platform platform;
-  Program program;
-};
 
 struct Outcome {
   bool ok;
