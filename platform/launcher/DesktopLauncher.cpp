@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "help/ProgramGroup.h"
+#include "platform/CodePage1252Table.h"
 
 namespace mixora {
 namespace fs = std::filesystem;
@@ -166,16 +167,12 @@ std::string DesktopStringValue(std::string_view value) {
 }
 
 std::string Cp1252ToUtf8(std::string_view text) {
-  // U+0080..U+009F stand in for bytes 0x80..0x9F; 0 marks the unassigned ones.
-  static constexpr char16_t kHigh[32] = {
-      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   std::string utf8;
   for (char c : text) {
     const unsigned char u = static_cast<unsigned char>(c);
-    unsigned code = u;
-    if (u >= 0x80 && u < 0xA0) code = kHigh[u - 0x80] != 0 ? kHigh[u - 0x80] : 0xFFFD;
+    // A menu entry holds no control characters: the unassigned bytes are
+    // shown as the replacement character.
+    const unsigned code = Unassigned1252(u) ? 0xFFFD : UnicodeOf1252(u);
     if (code < 0x80) {
       utf8 += static_cast<char>(code);
     } else if (code < 0x800) {

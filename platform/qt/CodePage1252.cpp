@@ -1,25 +1,18 @@
 #include "platform/qt/CodePage1252.h"
 
-#include <array>
+#include <iterator>
+
+#include "platform/CodePage1252Table.h"
 
 namespace mixora::qt {
 namespace {
 
-// The characters of bytes 0x80 to 0x9F; the rest of the code page is the
-// same as the first 256 Unicode characters.
-constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
-};
-
-char16_t CharOf(unsigned char b) { return (b >= 0x80 && b <= 0x9F) ? kHigh[b - 0x80] : char16_t{b}; }
+char16_t CharOf(unsigned char b) { return UnicodeOf1252(b); }
 
 char ByteOf(char16_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-  for (size_t i = 0; i < kHigh.size(); ++i) {
-    if (kHigh[i] == c) return static_cast<char>(0x80 + i);
+  for (size_t i = 0; i < std::size(kCodePage1252High); ++i) {
+    if (kCodePage1252High[i] == c) return static_cast<char>(0x80 + i);
   }
   return '?';
 }

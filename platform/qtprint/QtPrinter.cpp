@@ -23,6 +23,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/CodePage1252Table.h"
 #include "print/Printing.h"
 
 namespace mixora {
@@ -36,15 +37,6 @@ constexpr double kMinMarginMm = 10.0;
 // The font sizes tried, in device units (2 to 96 points at 300 dpi).
 constexpr int kSmallestPixelSize = 8;
 constexpr int kLargestPixelSize = 400;
-
-// Code page 1252 from 0x80 to 0x9F; the five bytes the code page leaves
-// unassigned keep their own value, as the usual conversion does.
-constexpr char16_t kHigh1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
-};
 
 int16_t Clamp16(int value) {
   return static_cast<int16_t>(std::clamp<int>(value, std::numeric_limits<int16_t>::min(),
@@ -193,10 +185,7 @@ bool Hidden(const QString& path) {
 
 }  // namespace
 
-char16_t CodePage1252ToUnicode(unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kHigh1252[byte - 0x80];
-  return byte;  // ASCII, and 0xA0 to 0xFF as in Latin-1
-}
+char16_t CodePage1252ToUnicode(unsigned char byte) { return UnicodeOf1252(byte); }
 
 QString DefaultPdfFolder() {
   const QString candidates[] = {qEnvironmentVariable("XDG_DOCUMENTS_DIR"),
