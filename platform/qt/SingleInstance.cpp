@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 #include <cstdlib>
 
 #include "platform/qt/SettingsLocation.h"
@@ -23,6 +24,19 @@ bool PrivateDirectory(const std::string& dir) {
   return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// The folders that are ours alone, in their order; the shared one is made
+// private when missing, and one that is there already must be ours.
+std::vector<std::string> PrivateFolders(const LockFolders& folders) {
+  std::vector<std::string> out;
+  if (PrivateDirectory(folders.runtime)) out.push_back(folders.runtime);
+  if (!folders.shared.empty() && (mkdir(folders.shared.c_str(), 0700) == 0 || errno == EEXIST) &&
+      PrivateDirectory(folders.shared)) {
+    out.push_back(folders.shared);
+  }
+  if (PrivateDirectory(folders.config)) out.push_back(folders.config);
+  return out;
+}
+
 }  // namespace
 
 LockFolders DefaultLockFolders() {
@@ -34,43 +48,69 @@ LockFolders DefaultLockFolders() {
   const std::string settings = SettingsFilePath();
   const size_t slash = settings.rfind('/');
   if (slash != std::string::npos && slash > 0) folders.config = settings.substr(0, slash);
+  // The game's files are opened relative to the current directory.
+  if (char* cwd = getcwd(nullptr, 0)) {
+    folders.game = cwd;
+    std::free(cwd);
+  } else {
+    folders.game = ".";
+  }
   return folders;
 }
 
 std::string LockFilePath(const LockFolders& folders) {
-  if (PrivateDirectory(folders.runtime)) return folders.runtime + "/" + kLockName;
-  if (!folders.shared.empty()) {
-    // Made private when missing; one that is there already must be ours.
-    if (mkdir(folders.shared.c_str(), 0700) == 0 || errno == EEXIST) {
-      if (PrivateDirectory(folders.shared)) return folders.shared + "/" + kLockName;
-    }
-  }
-  if (PrivateDirectory(folders.config)) return folders.config + "/" + kLockName;
-  return std::string();
+  const std::vector<std::string> usable = PrivateFolders(folders);
+  return usable.empty() ? std::string() : usable.front() + "/" + kLockName;
 }
 
 SingleInstance::~SingleInstance() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool SingleInstance::OtherRunning() {
-  if (fd_ >= 0) return false;  // ours already
-  if (path_.empty()) return false;
-  // Never through a link, and only a regular file.
-  const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return false;
-  }
+SingleInstance::Outcome SingleInstance::Take(int fd, const std::string& what) {
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
     fd_ = fd;
-    return false;
+    held_ = what;
+    return Outcome::Taken;
   }
   const bool held = errno == EWOULDBLOCK;
   close(fd);
-  return held;
+  return held ? Outcome::HeldByAnother : Outcome::Unusable;
+}
+
+SingleInstance::Outcome SingleInstance::TakeFile(const std::string& path) {
+  // Never through a link, and only a regular file; a FIFO is opened without
+  // waiting for a writer and then refused.
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+  if (fd < 0) return Outcome::Unusable;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return Outcome::Unusable;
+  }
+  return Take(fd, path);
+}
+
+SingleInstance::Outcome SingleInstance::TakeFolder(const std::string& dir) {
+  // The folder itself, so that nothing put in it under any name can turn
+  // the guard off.
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return Outcome::Unusable;
+  return Take(fd, dir);
+}
+
+bool SingleInstance::OtherRunning() {
+  if (fd_ >= 0) return false;  // ours already
+  if (onePath_) return !path_.empty() && TakeFile(path_) == Outcome::HeldByAnother;
+  for (const std::string& dir : PrivateFolders(folders_)) {
+    switch (TakeFile(dir + "/" + kLockName)) {
+      case Outcome::Taken: return false;
+      case Outcome::HeldByAnother: return true;
+      case Outcome::Unusable: break;  // the next folder
+    }
+  }
+  if (folders_.game.empty()) return false;
+  return TakeFolder(folders_.game) == Outcome::HeldByAnother;
 }
 
 }  // namespace mixora::qt

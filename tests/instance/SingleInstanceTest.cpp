@@ -1,11 +1,15 @@
 #include "platform/qt/SingleInstance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "TestDir.h"
@@ -136,14 +140,143 @@ TEST(LockFilePathTest, TheConfigFolderIsTheSettingsFilesFolder) {
   EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
-TEST(SingleInstanceTest, TheLockFileIsNeverALink) {
+TEST(SingleInstanceTest, AGuardOnOneLockFileNeverLocksThroughALink) {
   Places p;
   const std::string target = p.dir.path() + "/target";
   std::ofstream(target) << "";
   ASSERT_EQ(symlink(target.c_str(), p.ConfigLock().c_str()), 0);
   SingleInstance first(p.ConfigLock()), second(p.ConfigLock());
-  EXPECT_FALSE(first.OtherRunning());  // no lock taken through it: runs unguarded
+  EXPECT_FALSE(first.OtherRunning());  // no lock taken through it
   EXPECT_FALSE(second.OtherRunning());
+  EXPECT_EQ(first.held(), "");
+}
+
+// Things that can stand under the lock file's name and give no lock.
+struct Unusable {
+  const char* what;
+  void (*make)(const std::string& lock, const std::string& root);
+  void (*check)(const std::string& lock, const std::string& root);  // left as it was
+};
+
+bool IsLockedByAnother(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return locked;
+}
+
+const Unusable kUnusable[] = {
+    {"a link to a file",
+     [](const std::string& lock, const std::string& root) {
+       std::ofstream(root + "/target") << "kept";
+       ASSERT_EQ(symlink((root + "/target").c_str(), lock.c_str()), 0);
+     },
+     [](const std::string& lock, const std::string& root) {
+       std::ifstream in(root + "/target");
+       std::string text;
+       in >> text;
+       EXPECT_EQ(text, "kept");
+       EXPECT_FALSE(IsLockedByAnother(root + "/target")) << "locked through the link";
+       struct stat st {};
+       EXPECT_TRUE(lstat(lock.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+     }},
+    {"a link that leads nowhere",
+     [](const std::string& lock, const std::string& root) {
+       ASSERT_EQ(symlink((root + "/nowhere").c_str(), lock.c_str()), 0);
+     },
+     [](const std::string&, const std::string& root) {
+       struct stat st {};
+       EXPECT_NE(lstat((root + "/nowhere").c_str(), &st), 0) << "the link's target was made";
+     }},
+    {"a FIFO", [](const std::string& lock, const std::string&) { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); },
+     [](const std::string& lock, const std::string&) {
+       struct stat st {};
+       EXPECT_TRUE(lstat(lock.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+     }},
+    {"a directory", [](const std::string& lock, const std::string&) { ASSERT_EQ(mkdir(lock.c_str(), 0700), 0); },
+     [](const std::string& lock, const std::string&) {
+       struct stat st {};
+       EXPECT_TRUE(lstat(lock.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+     }},
+};
+
+// Two copies over the same folders: the first takes the lock at `where`, the
+// second sees it (`during` runs while both are there); once the first is
+// gone a third takes it.
+void ExpectFoldersGuard(const LockFolders& folders, const std::string& where,
+                        const std::function<void()>& during = [] {}) {
+  {
+    SingleInstance first(folders), second(folders);
+    EXPECT_FALSE(first.OtherRunning());
+    EXPECT_EQ(first.held(), where);
+    EXPECT_TRUE(second.OtherRunning());
+    EXPECT_EQ(second.held(), "");
+    during();
+  }
+  SingleInstance third(folders);
+  EXPECT_FALSE(third.OtherRunning());
+  EXPECT_EQ(third.held(), where);
+}
+
+TEST(SingleInstanceTest, ALockFileThatCannotBeUsedMovesTheLockToTheNextFolder) {
+  for (const Unusable& u : kUnusable) {
+    SCOPED_TRACE(u.what);
+    Places p;
+    p.folders.runtime = p.dir.path() + "/runtime";
+    mkdir(p.folders.runtime.c_str(), 0700);
+    p.folders.game = p.dir.path();
+    // The lock file in each folder in turn becomes unusable (in place of the
+    // one an earlier copy left); a link points into a scratch folder of its own.
+    const struct {
+      std::string lock;
+      std::string next;
+    } steps[] = {{p.folders.runtime + "/mixora1.lock", p.folders.shared + "/mixora1.lock"},
+                 {p.folders.shared + "/mixora1.lock", p.ConfigLock()},
+                 {p.ConfigLock(), p.folders.game}};
+    int n = 0;
+    for (const auto& step : steps) {
+      const std::string scratch = p.dir.path() + "/scratch" + std::to_string(++n);
+      mkdir(scratch.c_str(), 0700);
+      std::remove(step.lock.c_str());
+      u.make(step.lock, scratch);
+      ExpectFoldersGuard(p.folders, step.next, [&] { u.check(step.lock, scratch); });
+    }
+  }
+}
+
+// None of the three folders is ours alone: the lock is taken on the game's
+// folder, which nothing put in it can undo, and two copies there exclude
+// each other.
+TEST(SingleInstanceTest, WithNoFolderOursAloneTheGameFolderIsLocked) {
+  Places p;
+  p.folders.runtime = p.dir.path() + "/runtime";
+  mkdir(p.folders.runtime.c_str(), 0700);
+  chmod(p.folders.runtime.c_str(), 0777);  // not ours alone
+  mkdir(p.folders.shared.c_str(), 0700);
+  chmod(p.folders.shared.c_str(), 0777);  // world-writable
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(p.folders.shared.c_str(), 65534, 65534), 0);  // and foreign
+  }
+  chmod(p.folders.config.c_str(), 0770);  // group-writable
+  p.folders.game = p.dir.path() + "/game";
+  mkdir(p.folders.game.c_str(), 0777);
+  chmod(p.folders.game.c_str(), 0777);
+  ASSERT_EQ(LockFilePath(p.folders), "");
+  // Whatever stands in the game's folder under the lock file's name.
+  ASSERT_EQ(mkfifo((p.folders.game + "/mixora1.lock").c_str(), 0666), 0);
+  ExpectFoldersGuard(p.folders, p.folders.game);
+
+  // A game folder that cannot be opened leaves the game unguarded.
+  p.folders.game = p.dir.path() + "/missing";
+  SingleInstance first(p.folders), second(p.folders);
+  EXPECT_FALSE(first.OtherRunning());
+  EXPECT_FALSE(second.OtherRunning());
+}
+
+TEST(LockFilePathTest, TheGameFolderIsTheCurrentFolder) {
+  testing::TempCurrentDir dir;
+  EXPECT_EQ(DefaultLockFolders().game, dir.path());
 }
 
 }  // namespace
