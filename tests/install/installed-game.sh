@@ -1,14 +1,18 @@
 #!/bin/sh
 # installed-game.sh BUILD WORK: installs the game from BUILD to a prefix of
 # its own under WORK (a name with blanks, '%', brackets and a quote), checks
-# the menu entry and the metadata with the desktop's own tools, and starts
-# the entry as a desktop does (gio launch) on a private X server: the game's
-# window comes up in the player's game folder, with the installed word and
-# help files, and its sound module from the installed library folder; File >
-# Print... (Ctrl+P) loads its print module from there and prints to a PDF
-# file. Then Add Icon/Start Menu (Ctrl+A) makes an item, and that item
-# starts the game again, in the same folder. Exit 77 (skipped) when a tool
-# is missing.
+# what is installed where, the menu entry and the metadata with the
+# desktop's own tools, and starts the entry as a desktop does (gio launch)
+# on a private X server: the game's window comes up in the player's game
+# folder, with the installed word and help files, and its sound module from
+# the game's installed folder; File > Print... (Ctrl+P) loads its print
+# module from there and prints to a PDF file. Then Add Icon/Start Menu
+# (Ctrl+A) makes an item, and that item starts the game again, in the same
+# folder. Then the game is installed for a player alone, to ~/.local, whose
+# game folder is there too, and started from its entry; and both installs
+# are removed by the script they installed, which leaves no file behind.
+# Installing writes nothing into BUILD but the list cmake --install keeps.
+# Exit 77 (skipped) when a tool is missing.
 set -eu
 build=$1
 work=$2
@@ -29,15 +33,35 @@ fail() {
   exit 1
 }
 
+# What in the build folder changed since `stamp`, leaving out what other
+# tests write while this one runs and the list cmake --install keeps.
+changed_in_build() {
+  find "$build" \( -path "$build/tests" -o -path "$build/Testing" \) -prune -o -newer "$1" \
+    ! -name install_manifest.txt -print
+}
+
 prefix="$work/kid's games 50% [x]"
+touch "$work/stamp"
+sleep 1
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install (see $work/install.log)"
+[ -z "$(changed_in_build "$work/stamp")" ] || fail "installing wrote into the build folder: $(changed_in_build "$work/stamp")"
+# Only the launcher is on the path; the game and its modules are in a folder
+# of their own, the shipped files in another.
+[ "$(ls "$prefix/bin")" = mixora1-play ] || fail "the path holds more than the launcher: $(ls "$prefix/bin")"
+for f in Mixora1 mixora_sound_sdl.so mixora_print_qt.so uninstall; do
+  [ -f "$prefix/lib/kids-mixora/$f" ] || fail "no $f in the game's folder"
+done
+[ -s "$prefix/share/man/man6/mixora1-play.6" ] || fail "no manual page for mixora1-play"
+grep -q '<binary>mixora1-play</binary>' "$prefix/share/metainfo/org.kidsmixora.mixora1.metainfo.xml" &&
+  ! grep -q '<binary>Mixora1</binary>' "$prefix/share/metainfo/org.kidsmixora.mixora1.metainfo.xml" ||
+  fail "the metainfo does not name the launcher alone as the binary"
 entry="$prefix/share/applications/mixora1.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate $entry"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.kidsmixora.mixora1.metainfo.xml" ||
   fail "appstreamcli validate"
 [ -f "$prefix/share/icons/hicolor/256x256/apps/mixora1.png" ] || fail "no installed icon"
 for f in WORDLIST-NOTICE.txt RECORDINGS-NOTICE.txt; do
-  [ -s "$prefix/share/mixora1/$f" ] || fail "$f is not installed beside the word file"
+  [ -s "$prefix/share/kids-mixora/$f" ] || fail "$f is not installed beside the word file"
 done
 
 # A fresh player on a desktop that knows only this prefix.
@@ -80,13 +104,13 @@ game=$(xdotool getwindowpid "$id")
 echo "window: $(xdotool getwindowname "$id") (process $game)"
 [ "$(readlink -f "/proc/$game/cwd")" = "$(readlink -f "$games")" ] || fail "the game does not run in $games"
 for f in mixora.txt readme.txt; do
-  cmp -s "$games/$f" "$prefix/share/mixora1/$f" || fail "$games/$f is not the installed $f"
+  cmp -s "$games/$f" "$prefix/share/kids-mixora/$f" || fail "$games/$f is not the installed $f"
 done
 import -window root "$work/from-the-menu-entry.png" 2>/dev/null || true
 # Its first prompt opens the sound device: the sound module installed with it
 # is loaded, and SDL2 with it.
 tries=0
-until grep -F "mixora1/mixora_sound_sdl.so" "/proc/$game/maps" | grep -qF "$prefix/" && grep -q libSDL2 "/proc/$game/maps"; do
+until grep -F "kids-mixora/mixora_sound_sdl.so" "/proc/$game/maps" | grep -qF "$prefix/" && grep -q libSDL2 "/proc/$game/maps"; do
   tries=$((tries + 1))
   [ $tries -lt 100 ] || fail "the installed game did not load its sound module: $(grep -c . "/proc/$game/maps") mappings"
   sleep 0.1
@@ -107,7 +131,7 @@ until dialog=$(xdotool search --all --pid "$game" --onlyvisible --name '^Print$'
   [ $tries -lt 100 ] || fail "Ctrl+P brought up no print dialog"
   sleep 0.1
 done
-grep -F "mixora1/mixora_print_qt.so" "/proc/$game/maps" | grep -qF "$prefix/" ||
+grep -F "kids-mixora/mixora_print_qt.so" "/proc/$game/maps" | grep -qF "$prefix/" ||
   fail "the print dialog is not the installed print module's"
 grep -q libQt6PrintSupport "/proc/$game/maps" || fail "the print dialog came without Qt's print support"
 import -window root "$work/print-dialog.png" 2>/dev/null || true
@@ -140,7 +164,50 @@ game=""
 gio launch "$item" || fail "gio launch $item"
 id=$(window) || fail "no game window after gio launch of the item Add Icon made"
 game=$(xdotool getwindowpid "$id")
-[ "$(readlink -f "/proc/$game/exe")" = "$(readlink -f "$prefix/bin/Mixora1")" ] || fail "the item started another program"
+[ "$(readlink -f "/proc/$game/exe")" = "$(readlink -f "$prefix/lib/kids-mixora/Mixora1")" ] || fail "the item started another program"
 [ "$(readlink -f "/proc/$game/cwd")" = "$(readlink -f "$games")" ] || fail "the item's game does not run in $games"
 import -window root "$work/from-the-item.png" 2>/dev/null || true
+kill "$game"
+tries=0
+while kill -0 "$game" 2>/dev/null && [ $tries -lt 100 ]; do tries=$((tries + 1)); sleep 0.1; done
+game=""
+
+# For a player alone: to ~/.local, after an install by another user from the
+# same build (whose list of installed files this user may not write). The
+# game folder there is the folder of the installed files itself (a data home
+# that leads to it), which the launcher takes as it is.
+chmod a-w "$build/install_manifest.txt"
+export HOME="$work/player"
+local_prefix="$HOME/.local"
+mkdir -p "$HOME/data"
+ln -s "$local_prefix/share/kids-mixora" "$HOME/data/mixora1"
+export XDG_DATA_HOME="$HOME/data"
+export XDG_DATA_DIRS="$local_prefix/share"
+touch "$work/stamp"
+sleep 1
+cmake --install "$build" --prefix "$local_prefix" >"$work/install-local.log" ||
+  fail "cmake --install --prefix ~/.local (see $work/install-local.log)"
+[ -z "$(changed_in_build "$work/stamp")" ] || fail "installing wrote into the build folder: $(changed_in_build "$work/stamp")"
+entry="$local_prefix/share/applications/mixora1.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate $entry"
+gio launch "$entry" || fail "gio launch $entry"
+id=$(window) || fail "no game window with a level after gio launch of the entry installed to ~/.local"
+game=$(xdotool getwindowpid "$id")
+[ "$(readlink -f "/proc/$game/cwd")" = "$(readlink -f "$local_prefix/share/kids-mixora")" ] ||
+  fail "the game installed to ~/.local does not run in its game folder"
+kill "$game"
+tries=0
+while kill -0 "$game" 2>/dev/null && [ $tries -lt 100 ]; do tries=$((tries + 1)); sleep 0.1; done
+game=""
+rm "$local_prefix/share/kids-mixora/Mixora.prt"
+
+# Each install removed by the script it put in: no file of it is left.
+for p in "$prefix" "$local_prefix"; do
+  "$p/lib/kids-mixora/uninstall" >/dev/null || fail "$p/lib/kids-mixora/uninstall failed"
+  left=$(find "$p" ! -type d)
+  [ -z "$left" ] || fail "left after the uninstall script: $left"
+  for d in "$p/lib/kids-mixora" "$p/share/kids-mixora"; do
+    [ ! -e "$d" ] || fail "the uninstall script left $d"
+  done
+done
 echo "ok"

@@ -1,0 +1,63 @@
+# Run last by `cmake --install`: writes the script `uninstall` into the
+# game's folder, which removes every file this install put in (itself among
+# them) and then the game's own folders when they are left empty. The
+# player's game folder and settings are the player's and stay.
+#
+# Set by the install rule: MIXORA_GAMEDIR, MIXORA_DATADIR (relative to the
+# prefix or absolute) and MIXORA_MANIFEST (the list cmake --install writes
+# into the build folder at its end).
+foreach(dir GAMEDIR DATADIR)
+  if(IS_ABSOLUTE "${MIXORA_${dir}}")
+    set(full_${dir} "${MIXORA_${dir}}")
+  else()
+    set(full_${dir} "${CMAKE_INSTALL_PREFIX}/${MIXORA_${dir}}")
+  endif()
+endforeach()
+
+function(mixora_shell_word text out)
+  string(REPLACE "'" "'\\''" text "${text}")
+  set(${out} "'${text}'" PARENT_SCOPE)
+endfunction()
+
+set(script "${full_GAMEDIR}/uninstall")
+set(files ${CMAKE_INSTALL_MANIFEST_FILES} "$ENV{DESTDIR}${script}")
+list(REMOVE_DUPLICATES files)
+set(words "")
+foreach(file IN LISTS files)
+  # The places the files end up in, without the staging folder.
+  if(NOT "$ENV{DESTDIR}" STREQUAL "")
+    string(LENGTH "$ENV{DESTDIR}" length)
+    string(SUBSTRING "${file}" ${length} -1 file)
+  endif()
+  mixora_shell_word("${file}" word)
+  string(APPEND words " \\\n  ${word}")
+endforeach()
+mixora_shell_word("${full_GAMEDIR}" game_word)
+mixora_shell_word("${full_DATADIR}" data_word)
+set(content "#!/bin/sh
+# Removes Kid's Mixora as `cmake --install` put it in: its files, then its
+# own folders when they are left empty. The player's game folder
+# (~/.local/share/mixora1) and settings (~/.config/mixora) stay.
+set -e
+rm -f --${words}
+for dir in ${game_word} ${data_word}; do
+  rmdir -- \"$dir\" 2>/dev/null || true
+done
+echo \"Kid's Mixora is removed.\"
+")
+set(path "$ENV{DESTDIR}${script}")
+message(STATUS "Installing: ${path}")
+file(WRITE "${path}" "${content}")
+file(CHMOD "${path}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                 WORLD_READ WORLD_EXECUTE)
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${path}")
+
+# cmake --install ends by writing its list of installed files into the build
+# folder. One left there by an install as another user (sudo) would stop
+# this install at its very end; it is replaced instead.
+if(EXISTS "${MIXORA_MANIFEST}")
+  execute_process(COMMAND test -w "${MIXORA_MANIFEST}" RESULT_VARIABLE writable)
+  if(NOT writable EQUAL 0)
+    file(REMOVE "${MIXORA_MANIFEST}")
+  endif()
+endif()
