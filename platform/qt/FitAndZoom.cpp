@@ -95,14 +95,7 @@ void QtWindowSystem::Fit(Child& child) {
 void QtWindowSystem::PlaceChild(Child& child) {
   QWidget* w = child.widget;
   if (w == nullptr) return;
-  const QSize client = frame_->client()->size();
-  const QSize design = frame_->designClientSize();
-  QPoint offset;
-  if (zoom_ != 1 && design.isValid()) {
-    // Centred across, under the menu bar from the top.
-    offset = QPoint(std::max(0, (client.width() - qRound(design.width() * zoom_)) / 2), 0);
-  }
-  w->setGeometry(Scaled(child.design, zoom_, offset));
+  w->setGeometry(Scaled(child.design, zoom_, frame_->ContentOffset(zoom_)));
   if (child.kind == Kind::Icon && IsIconName(child.text.c_str())) {
     auto* label = static_cast<QLabel*>(w);
     label->setPixmap(IconPixmap(child.text.c_str(), label->devicePixelRatioF(), zoom_));

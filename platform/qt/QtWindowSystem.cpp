@@ -15,6 +15,7 @@
 #include "platform/qt/Look.h"
 #include "platform/qt/MainFrame.h"
 #include "platform/qt/MainMenu.h"
+#include "platform/qt/WindowState.h"
 #include "resources/Menu.h"
 
 namespace mixora::qt {
@@ -89,6 +90,7 @@ Hwnd QtWindowSystem::CreateMainWindow(const char* className, const char* title, 
   frame_->setAttribute(Qt::WA_QuitOnClose, false);
   frame_->onCloseRequest = [this] { arrivals_.CloseRequest(); };
   frame_->onZoom = [this](qreal zoom) { ApplyZoom(zoom); };
+  frame_->KeepStateIn(WindowStatePath());
   StyleMainWindow(frame_.get(), frame_->client(), frame_->menuBar());
   if (IsIconName(class_.icon)) frame_->SetIconOnceShown(IconOf(class_.icon));
   if (class_.menu == kMenuResource) {
@@ -281,7 +283,8 @@ Rect QtWindowSystem::GetWindowRect(Hwnd window) {
 void QtWindowSystem::SetWindowPos(Hwnd window, int16_t x, int16_t y, int16_t width, int16_t height, uint16_t flags) {
   if (window != 0 && window == main_) {
     if (destroyed_) return;
-    frame_->SetOuterGeometry(QRect(x, y, std::max<int>(width, 1), std::max<int>(height, 1)));
+    // The program's size and place, which the frame maps to the screen.
+    frame_->PlaceLayout(QRect(x, y, std::max<int>(width, 1), std::max<int>(height, 1)));
     if (flags & SWP_SHOWWINDOW) frame_->show();
     return;
   }

@@ -26,6 +26,7 @@ TestEnvironment::TestEnvironment() {
   mkdir(runtimeDir().c_str(), 0700);
   setenv("HOME", (root() + "/home").c_str(), 1);
   setenv("XDG_CONFIG_HOME", configHome().c_str(), 1);
+  setenv("XDG_STATE_HOME", (root() + "/home/.local/state").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", runtimeDir().c_str(), 1);
   cwd_.Write("mixora.txt", kWords);
 }

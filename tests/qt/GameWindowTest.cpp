@@ -184,12 +184,19 @@ TEST_F(GameTest, CtrlKeypadMinusTogglesSubtractOnlyWhileItsItemIsEnabled) {
   EXPECT_EQ(entry->text().indexOf('-'), -1);
 }
 
-// The layout's positions for the font in use: the client area's origin is
-// under the menu bar, icon statics take their icon's 32 by 32.
+// The layout's positions for the font in use, in a window of the size the
+// layout was made for (zoom 1): the client area's origin is under the menu
+// bar, icon statics take their icon's 32 by 32.
 TEST_F(GameTest, ControlsStandWhereTheLayoutPutsThemForTheFontInUse) {
   StartGame();
   const QFontMetrics metrics(frame()->font());
   const int W = metrics.averageCharWidth(), H = metrics.height();
+  // The client area the program's window of 82 W + 2 by 19 H + 36 has
+  // inside the frame it was laid out for.
+  ASSERT_EQ(frame()->designClientSize(), QSize(82 * W, 19 * H));
+  frame()->resize(82 * W, 19 * H + frame()->menuBar()->height());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(ws().zoom(), 1.0);
   auto widgetOf = [this](const char* name) { return GameTest::W(name); };
   const struct {
     const char* name;
@@ -224,12 +231,6 @@ TEST_F(GameTest, ControlsStandWhereTheLayoutPutsThemForTheFontInUse) {
     EXPECT_EQ(w->geometry(), c.rect);
     EXPECT_EQ(w->objectName().toStdString(), c.name);
   }
-  // The outer size, centred on the screen.
-  const QRect outer = frame()->frameGeometry();
-  EXPECT_EQ(outer.size(), QSize(82 * W + 2, 19 * H + 36));
-  const QRect screen = frame()->screen()->geometry();
-  EXPECT_EQ(outer.topLeft(), QPoint(std::abs(screen.width() - outer.width()) / 2,
-                                    std::abs(screen.height() - outer.height()) / 2));
 }
 
 TEST_F(GameTest, ClosingTheWindowSavesTheSettingsAndQuits) {

@@ -217,18 +217,23 @@ TEST_F(TextFitTest, ScreenshotsOfEveryLevelInBothModes) {
   }
 }
 
-// Resizing the window to twice its size doubles every control and keeps
-// every text fitting; back to its size, everything is where it was.
+// From the size the layout was made for, resizing the window to twice it
+// doubles every control and keeps every text fitting; to a client area
+// smaller than the layout (as a frame with a wide shadow leaves), everything
+// is made smaller and stays inside; back, everything is where it was.
 TEST_F(TextFitTest, TheContentZoomsWithTheWindow) {
   StartGame("[Mixora]\nSound=0\nVerbal=0\nMath=1\nLevel=110\n");
+  const QSize design = frame()->designClientSize();
+  const int bar = frame()->menuBar()->height();
+  frame()->resize(design.width(), design.height() + bar);
+  QCoreApplication::processEvents();
+  ASSERT_DOUBLE_EQ(ws().zoom(), 1.0);
   std::vector<std::pair<QWidget*, QRect>> before;
   for (QWidget* w : frame()->client()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (!w->objectName().startsWith("hwnd")) continue;
     before.emplace_back(w, w->geometry());
   }
   ASSERT_EQ(before.size(), 20u);
-  const QSize design = frame()->designClientSize();
-  const int bar = frame()->menuBar()->height();
   frame()->resize(design.width() * 2, design.height() * 2 + bar);
   QCoreApplication::processEvents();
   EXPECT_DOUBLE_EQ(ws().zoom(), 2.0);
@@ -242,6 +247,26 @@ TEST_F(TextFitTest, TheContentZoomsWithTheWindow) {
   ExpectLineFits("hwndStatus");
   // The fonts grew with it.
   EXPECT_GT(W("hwndAnswer")->font().pointSizeF(), frame()->font().pointSizeF() * 1.8);
+
+  // 664 by 319 of a layout made for 738 by 389 (a frame's shadow taking the
+  // rest), and narrower and lower than the layout each on its own.
+  for (const QSizeF share : {QSizeF(664.0 / 738, 319.0 / 389), QSizeF(0.8, 1.0), QSizeF(1.0, 0.8)}) {
+    const QSize client(qRound(design.width() * share.width()), qRound(design.height() * share.height()));
+    SCOPED_TRACE(std::to_string(client.width()) + "x" + std::to_string(client.height()));
+    frame()->resize(client.width(), client.height() + bar);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(ws().zoom(), std::min(share.width(), share.height()), 0.01);
+    const QRect room = frame()->client()->rect();
+    EXPECT_EQ(room.size(), client);
+    for (const auto& [w, r] : before) {
+      EXPECT_TRUE(room.contains(w->geometry())) << w->objectName().toStdString();
+    }
+    ExpectPaneLinesFit("hwndMathView");
+    ExpectLineFits("hwndStatus");
+    for (const char* box : {"hwndSound", "hwndVerbal", "hwndMath", "hwndOpAdd", "hwndOpSub", "hwndOpMul", "hwndOpDiv"}) {
+      ExpectLineFits(box);
+    }
+  }
 
   frame()->resize(design.width(), design.height() + bar);
   QCoreApplication::processEvents();

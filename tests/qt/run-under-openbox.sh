@@ -1,0 +1,25 @@
+#!/bin/sh
+# Runs a test program on a private X server of the given size under a real
+# window manager (openbox); exit 77 (skipped) when a tool for it is missing
+# (a failure under CI).
+# Usage: run-under-openbox.sh WIDTHxHEIGHT PROGRAM [ARGUMENTS...]
+set -eu
+if [ "${1:-}" != "--inside" ]; then
+  . "$(dirname "$0")/../missing-tool.sh"
+  for tool in xvfb-run openbox xprop; do
+    command -v "$tool" >/dev/null 2>&1 || missing_tool "$tool"
+  done
+  size=$1
+  shift
+  exec xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" sh "$0" --inside "$@"
+fi
+shift
+openbox >/dev/null 2>&1 &
+wm=$!
+trap 'kill "$wm" 2>/dev/null || true' EXIT
+# Until the window manager has taken the screen.
+for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+"$@"
