@@ -4,13 +4,17 @@
 // that only a later key opens, and shortcuts (Alt with a menu's letter) and
 // the accelerator keys keep their places among the letters.
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,6 +41,9 @@ struct KeyCase {
   bool sound, verbal;
   const char* title;  // the window's title
   int printDialogs;
+  // Clicked before the keys: a control by its handle name, or the menu
+  // bar's item for a command ("bar:121"); "" for none.
+  const char* click;
 };
 
 constexpr const char* kDifficultWords = "Kid's Mixoras - Difficult Word Mixoras";
@@ -47,21 +54,23 @@ constexpr const char* kDifficultWords = "Kid's Mixoras - Difficult Word Mixoras"
 // meanwhile goes in front of it and is cleared with it. No word of the
 // test's Difficult pool has a j.
 const KeyCase kCases[] = {
-    {"LetterThenFileMenu", {"x", "alt+f"}, "x", "File", 0, 0, "", "", 0, true, true, kDifficultWords, 0},
-    {"EnterThenFileMenu", {"Return", "alt+f"}, "", "File", 0, 0, "", "", 0, true, true, kDifficultWords, 0},
+    {"LetterThenFileMenu", {"x", "alt+f"}, "x", "File", 0, 0, "", "", 0, true, true, kDifficultWords, 0, ""},
+    {"EnterThenFileMenu", {"Return", "alt+f"}, "", "File", 0, 0, "", "", 0, true, true, kDifficultWords, 0, ""},
     {"SoundKeyThenMenuOpenedAndClosed", {"ctrl+s", "alt+f", "Escape"}, "", "", 0, 0, "", "", 0, false, true,
-     kDifficultWords, 0},
+     kDifficultWords, 0, ""},
     {"VerbalKeyThenMenuOpenedAndClosed", {"ctrl+v", "alt+f", "Escape"}, "", "", 0, 0, "", "", 0, true, false,
-     kDifficultWords, 0},
-    {"LetterThenSkipThenEnter", {"j", "alt+s", "Return"}, "", "", -1, -1, "", "j", 1, true, true, kDifficultWords, 0},
-    {"LettersThenEnter", {"a", "b", "c", "Return"}, "", "", 0, 1, " abc", "", 0, true, true, kDifficultWords, 0},
-    {"SkipThenLetter", {"alt+s", "q"}, "", "", 0, 0, "", "", 1, true, true, kDifficultWords, 0},
+     kDifficultWords, 0, ""},
+    {"LetterThenSkipThenEnter", {"j", "alt+s", "Return"}, "", "", -1, -1, "", "j", 1, true, true, kDifficultWords, 0, ""},
+    {"LettersThenEnter", {"a", "b", "c", "Return"}, "", "", 0, 1, " abc", "", 0, true, true, kDifficultWords, 0, ""},
+    {"SkipThenLetter", {"alt+s", "q"}, "", "", 0, 0, "", "", 1, true, true, kDifficultWords, 0, ""},
     {"LevelKeyThenLetter", {"alt+m", "w"}, "w", "", 0, 0, "", "", 0, true, true, "Kid's Mixoras - Medium Word Mixoras",
-     0},
-    {"BeginnerKey", {"alt+b"}, "", "", 0, 0, "", "", 0, true, true, "Kid's Mixoras - Beginner Word Mixoras", 0},
-    {"SoundKeyThenVerbalKey", {"ctrl+s", "ctrl+v"}, "", "", 0, 0, "", "", 0, false, false, kDifficultWords, 0},
-    {"MenuItemByItsLetter", {"alt+o", "v", "k"}, "k", "", 0, 0, "", "", 0, true, false, kDifficultWords, 0},
-    {"PrintKeyInAMenuOpenedAfter", {"alt+f", "p"}, "", "", 0, 0, "", "", 0, true, true, kDifficultWords, 1},
+     0, ""},
+    {"BeginnerKey", {"alt+b"}, "", "", 0, 0, "", "", 0, true, true, "Kid's Mixoras - Beginner Word Mixoras", 0, ""},
+    {"SoundKeyThenVerbalKey", {"ctrl+s", "ctrl+v"}, "", "", 0, 0, "", "", 0, false, false, kDifficultWords, 0, ""},
+    {"MenuItemByItsLetter", {"alt+o", "v", "k"}, "k", "", 0, 0, "", "", 0, true, false, kDifficultWords, 0, ""},
+    {"PrintKeyInAMenuOpenedAfter", {"alt+f", "p"}, "", "", 0, 0, "", "", 0, true, true, kDifficultWords, 1, ""},
+    {"ClickOnABoxThenLetter", {"x"}, "x", "", 0, 0, "", "", 0, false, true, kDifficultWords, 0, "hwndSound"},
+    {"ClickOnTheBarsSkipThenEnter", {"Return"}, "", "", -1, -1, "", "", 1, true, true, kDifficultWords, 0, "bar:121"},
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -86,6 +95,36 @@ TEST_P(XvfbKeyOrderTest, KeysTypedDuringThePromptActInTheirTurn) {
   // (300 ms after the start, 600 ms a letter, six letters or more) is spoken.
   QStringList keys;
   for (const char* k : c.keys) keys << QString::fromLatin1(k);
+  // Where to click is known once the controls are made, which may be while
+  // the prompt is already spoken: the typist waits for it in a file.
+  QString click;
+  const QString clickAt = QString::fromStdString(env.root()) + "/click-at";
+  QTimer placing;
+  if (*c.click != '\0') {
+    QObject::connect(&placing, &QTimer::timeout, &placing, [&] {
+      QWidget* on = nullptr;
+      QRect r;
+      if (std::strncmp(c.click, "bar:", 4) == 0) {
+        QAction* item = ws.menuAction(static_cast<uint16_t>(std::atoi(c.click + 4)));
+        on = ws.mainFrame()->menuBar();
+        r = item != nullptr ? ws.mainFrame()->menuBar()->actionGeometry(item) : QRect();
+      } else if (const Hwnd h = game.program.ControlByName(c.click)) {
+        on = ws.widget(h);
+        r = on != nullptr ? on->rect() : QRect();
+      }
+      if (on == nullptr || !on->isVisible() || !r.isValid()) return;
+      const QPoint at = on->mapToGlobal(r.center());
+      QFile file(clickAt + ".part");
+      if (!file.open(QIODevice::WriteOnly)) return;
+      file.write(QStringLiteral("%1 %2\n").arg(at.x()).arg(at.y()).toLatin1());
+      file.close();
+      QFile::rename(clickAt + ".part", clickAt);
+      placing.stop();
+    });
+    placing.start(20);
+    click = QStringLiteral("while [ ! -s '%1' ]; do sleep 0.02; done; xdotool mousemove --sync $(cat '%1') click 1 && ")
+                .arg(clickAt);
+  }
   QProcess typist;
   bool typedWhileSpeaking = false;
   QObject::connect(&typist, &QProcess::finished, &typist, [&] {
@@ -93,8 +132,8 @@ TEST_P(XvfbKeyOrderTest, KeysTypedDuringThePromptActInTheirTurn) {
     // The rest of the prompt, and every later one, is quick.
     QTimer::singleShot(200, &typist, [&] { game.slow.delayMs = 5; });
   });
-  typist.start("sh", {"-c", QStringLiteral("xdotool windowfocus --sync %1 && sleep 0.5 && xdotool key --delay 120 %2")
-                                .arg(window, keys.join(' '))});
+  typist.start("sh", {"-c", QStringLiteral("xdotool windowfocus --sync %1 && sleep 0.5 && %2xdotool key --delay 120 %3")
+                                .arg(window, click, keys.join(' '))});
   ASSERT_TRUE(typist.waitForStarted(10000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return typist.state() == QProcess::NotRunning; }, 30000));
   ASSERT_EQ(typist.exitCode(), 0) << typist.readAllStandardError().toStdString();
