@@ -63,8 +63,9 @@ void NewPuzzle(Game& game);
 
 // ---- Word pools and word puzzles -----------------------------------------
 
-// Reads "mixora.txt" into the four pools. Returns false when the file could
-// not be opened (the pools are then left as they were).
+// Reads "mixora.txt" (its first kReadBound bytes) into the four pools.
+// Returns false when the file could not be opened (the pools are then left
+// as they were).
 bool LoadWordPools(GameState& state);
 
 void NewWordPuzzle(Game& game);

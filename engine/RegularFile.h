@@ -13,6 +13,12 @@
 
 namespace mixora {
 
+// The word file and the help file are read no further than this many bytes;
+// whatever lies beyond counts as absent, as if the file ended there. The
+// shipped files hold some tens of kilobytes, and reading this much takes a
+// few tens of milliseconds, so a huge file cannot hold the window for long.
+inline constexpr int64_t kReadBound = int64_t{4} << 20;
+
 // The file opened for reading as a stdio stream (mode "r" or "rb"), or null.
 std::FILE* OpenRegularFileForReading(const char* name, const char* mode);
 

@@ -2,7 +2,9 @@
 //
 // A word is a maximal run of word characters: after folding A-Z to a-z, the
 // bytes 0x5F to 0x7A (underscore, grave accent, a-z). Every other byte
-// separates words. The file is read as text, so a byte 0x1A ends it.
+// separates words. The file is read as text, so a byte 0x1A ends it; it is
+// read no further than kReadBound bytes.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -164,11 +166,15 @@ bool LoadWordPools(GameState& state) {
   if (file == nullptr) return false;
   Sorter sorter(state);
   static thread_local unsigned char chunk[1 << 16];
+  // Past the bound the file counts as ended.
+  auto left = static_cast<uint64_t>(kReadBound);
   for (;;) {
-    const size_t got = std::fread(chunk, 1, sizeof chunk, file);
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, left));
+    const size_t got = want > 0 ? std::fread(chunk, 1, want, file) : 0;
+    left -= got;
     if (got > 0 && !sorter.Feed(chunk, got)) break;
-    if (got < sizeof chunk) {
-      // End of file, or a read error: either way reading ends here.
+    if (got < want || left == 0) {
+      // End of file, a read error or the bound: either way reading ends here.
       sorter.Finish();
       break;
     }

@@ -15,17 +15,20 @@ constexpr int kWindowMax = kHelpTextMax;
 // read finds no further byte the reader is at its end and that read's result
 // is not kept. A read that fails counts as the end too, so a file that cannot
 // be read (a directory of that name, an I/O error) ends every loop at once
-// instead of turning forever with the end-of-file indicator never set.
+// instead of turning forever with the end-of-file indicator never set. The
+// end comes at the latest after kReadBound bytes.
 class ByteReader {
  public:
   explicit ByteReader(std::FILE* file) : file_(file) {}
 
   void Next() {
-    const int r = std::fgetc(file_);
+    // Past the bound the file counts as ended.
+    const int r = read_ < kReadBound ? std::fgetc(file_) : EOF;
     if (r == EOF) {
       atEnd_ = true;
     } else {
       c_ = static_cast<char>(r);
+      ++read_;
     }
   }
   bool AtEnd() const { return atEnd_; }
@@ -35,6 +38,7 @@ class ByteReader {
   std::FILE* file_;
   char c_ = 0;
   bool atEnd_ = false;
+  int64_t read_ = 0;
 };
 
 // The last characters read, as many as the pattern has (at most kWindowMax),

@@ -22,7 +22,9 @@ inline constexpr int kHelpTextCapacity = kHelpTextMax + 1;
 // that colon up to the line on which the next colon stands; that line is left
 // out, so the text ends with the line feed before it. Without a further colon
 // the text runs to the end of the file. It is cut at kHelpTextMax characters.
-// The file is opened, read a byte at a time and closed on every call.
+// The file is opened, read a byte at a time and closed on every call; it is
+// read no further than kReadBound bytes (engine/RegularFile.h), and what lies
+// beyond counts as absent.
 //
 // The text is empty when the file cannot be opened or read, when the topic is
 // not found, and when `topicName` is null. A name of kHelpTextMax characters

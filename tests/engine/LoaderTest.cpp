@@ -5,6 +5,8 @@
 
 #include "EngineFixture.h"
 #include "HostileFiles.h"
+#include "SparseFile.h"
+#include "engine/RegularFile.h"
 
 namespace mixora::testing {
 namespace {
@@ -201,6 +203,22 @@ TEST_F(LoaderTest, HugeFileAfterFullPoolsChangesNothing) {
   EXPECT_EQ(PoolString(PoolId::Beginner) + PoolString(PoolId::Easy) +
                 PoolString(PoolId::Medium) + PoolString(PoolId::Difficult),
             before);
+}
+
+// A file of 2 GB whose words never fill the pools is read up to the bound
+// and no further: a word that ends at the bound is in, one that starts
+// there is not, nor any later one.
+TEST_F(LoaderTest, AHugeFileIsReadUpToTheBoundAndNoFurther) {
+  ASSERT_TRUE(MakeSparseFile(kWordFileName, kTwoGigabytes,
+                             {{0, "apple"},
+                              {kReadBound / 2, " grape"},
+                              {kReadBound - 6, " lemon"},
+                              {kReadBound, "mango "},
+                              {kReadBound + 100, " melon"},
+                              {kTwoGigabytes - 6, " peach"}}));
+  ASSERT_TRUE(LoadWordPools(s));
+  EXPECT_EQ(PoolString(PoolId::Easy), " apple grape lemon");
+  EXPECT_EQ(s.easyCount, 3);
 }
 
 }  // namespace

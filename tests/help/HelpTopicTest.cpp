@@ -11,7 +11,9 @@
 
 #include "HelpTestUtil.h"
 #include "HostileFiles.h"
+#include "SparseFile.h"
 #include "TestDir.h"
+#include "engine/RegularFile.h"
 #include "help/HelpTopic.h"
 
 namespace mixora {
@@ -19,6 +21,8 @@ namespace {
 
 using testing::HelpText;
 using testing::TempCurrentDir;
+using testing::kTwoGigabytes;
+using testing::MakeSparseFile;
 
 struct TopicCase {
   const char* label;
@@ -118,6 +122,24 @@ TEST(ReadHelpTopicCap, ColonAfterTheCapIsNotSeen) {
   body[999] = '\n';
   dir.Write(kHelpFileName, "Options:" + body + ":more");
   EXPECT_EQ(HelpText("Options"), body);
+}
+
+// A help file of 2 GB is read up to the bound: a topic near its start is
+// found, a topic's text ends at the bound as at the file's end, and a
+// heading past the bound is never found.
+TEST(ReadHelpTopicCap, AHugeFileIsReadUpToTheBoundAndNoFurther) {
+  TempCurrentDir dir;
+  ASSERT_TRUE(MakeSparseFile(kHelpFileName, kTwoGigabytes,
+                             {{0, "Description:\r\nA game.\r\nNext:"},
+                              {kReadBound - 10, "Options:ab"},
+                              {kReadBound, "cd\r\nRequirements:"},
+                              {kReadBound + 100, "Installation:\r\nnone\r\n"},
+                              {kTwoGigabytes - 10, "Hot Keys:x"}}));
+  EXPECT_EQ(HelpText("Description"), "\r\nA game.\r\n");
+  EXPECT_EQ(HelpText("Options"), "ab");
+  EXPECT_EQ(HelpText("Installation"), "");
+  EXPECT_EQ(HelpText("Requirements"), "");
+  EXPECT_EQ(HelpText("Hot Keys"), "");
 }
 
 // The search window holds at most 1800 characters: a name of 1799 and its
