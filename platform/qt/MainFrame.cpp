@@ -180,10 +180,23 @@ void MainFrame::PlaceLayout(const QRect& program) {
   Fit();
   fitPending_ = true;
   placing_.start();
-  if (first && kept_) {
-    if (kept_->shown == WindowState::Shown::Maximized) setWindowState(windowState() | Qt::WindowMaximized);
-    if (kept_->shown == WindowState::Shown::FullScreen) setWindowState(windowState() | Qt::WindowFullScreen);
+  if (first && kept_ && kept_->shown != WindowState::Shown::Normal) {
+    pendingShown_ = kept_->shown == WindowState::Shown::Maximized ? Qt::WindowMaximized : Qt::WindowFullScreen;
+    // A window manager takes a state asked for only once it has the window:
+    // once the window is on the screen.
+    QWindow* handle = windowHandle();
+    if (handle != nullptr && handle->isExposed()) {
+      ShowKeptState();
+    } else if (handle != nullptr) {
+      handle->installEventFilter(this);
+    }
   }
+}
+
+void MainFrame::ShowKeptState() {
+  if (pendingShown_ == Qt::WindowNoState) return;
+  setWindowState(windowState() | pendingShown_);
+  pendingShown_ = Qt::WindowNoState;
 }
 
 void MainFrame::Fit() {
@@ -292,6 +305,10 @@ void MainFrame::SaveState() {
 }
 
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (pendingShown_ != Qt::WindowNoState && watched == windowHandle() && event->type() == QEvent::Expose &&
+      windowHandle()->isExposed()) {
+    QMetaObject::invokeMethod(this, [this] { ShowKeptState(); }, Qt::QueuedConnection);
+  }
   if (watchedWindow_ != nullptr && watched == watchedWindow_ && event->type() == QEvent::Expose &&
       watchedWindow_->isExposed()) {
     // After this exposure has been painted.

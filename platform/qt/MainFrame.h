@@ -83,6 +83,7 @@ class MainFrame : public QMainWindow {
   QPoint WantedPos() const;
   QSize StartInner() const;
   WindowState StateNow();
+  void ShowKeptState();
   void SaveState();
 
   QWidget* client_ = nullptr;
@@ -109,6 +110,7 @@ class MainFrame : public QMainWindow {
   QSize ourInner_;                   // the inner size the window was last given
   QSize playerSize_;                 // the inner size the player chose
   QTimer saving_;
+  Qt::WindowState pendingShown_ = Qt::WindowNoState;  // the kept state, until it can be shown
 };
 
 }  // namespace mixora::qt

@@ -124,6 +124,7 @@ TEST_F(WindowSizeTest, TheFirstStartTakesThreeQuartersOfTheFreeWidthWithTheConte
   // The word's letters against the window at the layout's own size.
   const int zoomed = InkHeightOfTheWord();
   const qreal zoom = ws().zoom();
+  QTest::qWait(3200);  // the window has stopped coming up, and keeps the size it is given
   frame()->resize(design.width(), design.height() + bar);
   ASSERT_TRUE(QTest::qWaitFor([&] { return ws().zoom() == 1.0; }, 3000));
   const int plain = InkHeightOfTheWord();
