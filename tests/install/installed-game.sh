@@ -36,7 +36,7 @@ fail() {
 # What in the build folder changed since `stamp`, leaving out what other
 # tests write while this one runs and the list cmake --install keeps.
 changed_in_build() {
-  find "$build" \( -path "$build/tests" -o -path "$build/Testing" \) -prune -o -newer "$1" \
+  find "$build" -mindepth 1 \( -path "$build/tests" -o -path "$build/Testing" \) -prune -o -newer "$1" \
     ! -name install_manifest.txt -print
 }
 
