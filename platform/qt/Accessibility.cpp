@@ -12,6 +12,8 @@ namespace mixora::qt {
 namespace {
 
 constexpr const char* kViewProperty = "mixoraReadOnlyView";
+constexpr const char* kShownOnlyProperty = "mixoraShownChildrenOnly";
+constexpr const char* kNamedProperty = "mixoraAnnouncesItsName";
 
 struct NameRow {
   const char* handle;
@@ -86,10 +88,96 @@ class ReadOnlyView : public QAccessibleWidget, public QAccessibleTextInterface {
   QString Read() const { return ReadableText(ShownText(widget())); }
 };
 
+// An area whose hidden children are not there for a reader: the views and
+// texts the program hides are left out of the tree it walks.
+class ShownChildrenArea : public QAccessibleWidget {
+ public:
+  explicit ShownChildrenArea(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+  int childCount() const override { return static_cast<int>(Shown().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QList<QWidget*> shown = Shown();
+    if (index < 0 || index >= shown.size()) return nullptr;
+    return QAccessible::queryAccessibleInterface(shown.at(index));
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) return -1;
+    return static_cast<int>(Shown().indexOf(qobject_cast<QWidget*>(child->object())));
+  }
+
+ private:
+  QList<QWidget*> Shown() const {
+    QList<QWidget*> shown;
+    for (QObject* o : widget()->children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (w != nullptr && !w->isWindow() && !w->isHidden()) shown << w;
+    }
+    return shown;
+  }
+};
+
 QAccessibleInterface* Factory(const QString&, QObject* object) {
   auto* w = qobject_cast<QWidget*>(object);
   if (w != nullptr && w->property(kViewProperty).toBool()) return new ReadOnlyView(w);
+  if (w != nullptr && w->property(kShownOnlyProperty).toBool()) return new ShownChildrenArea(w);
   return nullptr;
+}
+
+// What reaches a reader, looked at on its way: a view's own text events,
+// which carry the text as laid out (a sum's rows, the score's double
+// blanks), are dropped for the one AnnounceText raises with the text as
+// read; a child shown or hidden in an area of shown children only joins or
+// leaves that area's children.
+QAccessible::UpdateHandler g_next = nullptr;
+bool g_announcing = false;
+
+void Pass(QAccessibleEvent* event);
+
+void Look(QAccessibleEvent* event) {
+  QObject* object = event->object();
+  const QAccessible::Event type = event->type();
+  const bool textEvent = type == QAccessible::TextInserted || type == QAccessible::TextRemoved ||
+                         type == QAccessible::TextUpdated || type == QAccessible::TextCaretMoved ||
+                         type == QAccessible::TextSelectionChanged || type == QAccessible::ValueChanged;
+  if (textEvent && !g_announcing && object != nullptr && object->property(kViewProperty).toBool()) return;
+  if (type == QAccessible::NameChanged && !g_announcing && object != nullptr && object->property(kNamedProperty).toBool()) {
+    return;
+  }
+  Pass(event);
+  auto* w = qobject_cast<QWidget*>(object);
+  if ((type == QAccessible::ObjectShow || type == QAccessible::ObjectHide) && w != nullptr &&
+      w->parentWidget() != nullptr && w->parentWidget()->property(kShownOnlyProperty).toBool()) {
+    QAccessibleEvent joined(w, type == QAccessible::ObjectShow ? QAccessible::ObjectCreated : QAccessible::ObjectDestroyed);
+    Pass(&joined);
+  }
+}
+
+void Pass(QAccessibleEvent* event) {
+  if (g_next != nullptr) {
+    g_next(event);
+    return;
+  }
+  // The toolkit's own way on, to the desktop's accessibility bus.
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(Look);
+}
+
+void Install() {
+  static const bool installed = [] {
+    QAccessible::installFactory(Factory);
+    g_next = QAccessible::installUpdateHandler(Look);
+    return true;
+  }();
+  Q_UNUSED(installed);
+}
+
+// An interface made before the mark (by an event while the widget was being
+// made) is dropped, so that the next one is ours.
+template <typename Ours>
+void DropOthers(QWidget* w) {
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(w)) {
+    if (dynamic_cast<Ours*>(made) == nullptr) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
 }
 
 }  // namespace
@@ -113,17 +201,24 @@ QString ReadableText(const QString& shown) {
 }
 
 void MarkReadOnlyView(QWidget* view) {
-  static const bool installed = [] {
-    QAccessible::installFactory(Factory);
-    return true;
-  }();
-  Q_UNUSED(installed);
+  Install();
   view->setProperty(kViewProperty, true);
-  // An interface made before the mark (by an event while the widget was
-  // being made) is dropped, so that the next one is ours.
-  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(view)) {
-    if (dynamic_cast<ReadOnlyView*>(made) == nullptr) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-  }
+  DropOthers<ReadOnlyView>(view);
+}
+
+void ListShownChildrenOnly(QWidget* area) {
+  Install();
+  area->setProperty(kShownOnlyProperty, true);
+  DropOthers<ShownChildrenArea>(area);
+}
+
+void AnnounceName(QWidget* window) {
+  Install();
+  window->setProperty(kNamedProperty, true);
+  QAccessibleEvent event(window, QAccessible::NameChanged);
+  g_announcing = true;
+  QAccessible::updateAccessibility(&event);
+  g_announcing = false;
 }
 
 void AnnounceText(QWidget* view, const QString& before) {
@@ -131,7 +226,9 @@ void AnnounceText(QWidget* view, const QString& before) {
   const QString was = ReadableText(before);
   if (now == was) return;
   QAccessibleTextUpdateEvent event(view, 0, was, now);
+  g_announcing = true;
   QAccessible::updateAccessibility(&event);
+  g_announcing = false;
 }
 
 }  // namespace mixora::qt

@@ -1,7 +1,8 @@
 // What a screen reader says of the game's controls: names a person
 // understands instead of the handle names, the puzzle views and the score
 // line as read-only texts whose value is the puzzle as it is read (a sum as
-// its line, without the row of dashes), and an event when a new puzzle shows.
+// its line, without the row of dashes), one event when a new puzzle shows,
+// and no hidden control in the tree.
 #pragma once
 
 #include <QString>
@@ -23,7 +24,15 @@ QString ReadableText(const QString& shown);
 // shown. Installs the interfaces' factory the first time.
 void MarkReadOnlyView(QWidget* view);
 
-// Tells assistive technology that the view's text changed from `before`.
+// Tells assistive technology, once, that the window's name (its title)
+// changed; the toolkit's own word of it, where it gives one, is not passed on.
+void AnnounceName(QWidget* window);
+
+// Leaves the area's hidden children out of what a reader finds in it.
+void ListShownChildrenOnly(QWidget* area);
+
+// Tells assistive technology, once, that the view's text changed from
+// `before`; the view's own text events are not passed on.
 void AnnounceText(QWidget* view, const QString& before);
 
 }  // namespace mixora::qt

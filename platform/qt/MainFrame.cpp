@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/Accessibility.h"
+
 namespace mixora::qt {
 namespace {
 
@@ -36,6 +38,7 @@ MainFrame::MainFrame() {
   client_->setBackgroundRole(QPalette::Window);
   client_->setAutoFillBackground(true);
   setCentralWidget(client_);
+  ListShownChildrenOnly(client_);
   // A window manager that places the window late may do so without an event
   // reaching it afterwards: it is looked at again while it comes up.
   placing_.setInterval(100);
@@ -224,6 +227,8 @@ void MainFrame::resizeEvent(QResizeEvent* event) {
 
 void MainFrame::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  // A new level's title: a reader hears the window's new name.
+  if (event->type() == QEvent::WindowTitleChange && isVisible()) AnnounceName(this);
   if (event->type() == QEvent::WindowStateChange && !statePath_.empty() && designClient_.isValid()) saving_.start();
 }
 

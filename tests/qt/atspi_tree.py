@@ -1,8 +1,9 @@
 """Reads the running game's accessibility tree from the AT-SPI bus, as a
 screen reader does, and checks what a person would hear: names, roles and
 states of the controls, the puzzle as its line, menu items without their
-shortcut text (the shortcut as the key binding), and that a new puzzle
-raises a text-changed event. Prints the tree it read."""
+shortcut text (the shortcut as the key binding), no hidden control in the
+tree, that a new puzzle and a new score raise one text change each, with
+the text as read, and a new title one name change. Prints the tree it read."""
 import sys
 import time
 
@@ -84,37 +85,68 @@ def main():
             failures.append("the score line is editable")
         if not text or not text.startswith("Right 0"):
             failures.append("the score line reads %r" % text)
-    puzzles = [e for e in by_name.get("Puzzle", []) if e[2].contains(pyatspi.STATE_SHOWING)]
+    # The hidden view and the loading text are not in the tree at all.
+    puzzles = by_name.get("Puzzle", [])
     if len(puzzles) != 1:
-        failures.append("%d puzzles showing" % len(puzzles))
+        failures.append("%d puzzles in the tree" % len(puzzles))
     else:
         node, role, states, text, keys = puzzles[0]
         if role != "label" or states.contains(pyatspi.STATE_EDITABLE):
             failures.append("the puzzle is a %s%s" % (role, ", editable" if states.contains(pyatspi.STATE_EDITABLE) else ""))
         if not text or "--" in text or len(text.split()) != 3:
             failures.append("the puzzle reads %r, not as a sum's line" % text)
+    for name in by_name:
+        if name and "loading" in name:
+            failures.append("the loading text is in the tree: %r" % name)
     for _, role, _, _, keys in expect("Print...", "menu item"):
         if "P" not in keys:
             failures.append("Print... has the key binding %r" % keys)
 
-    # A new puzzle is announced: Skip draws one.
-    seen = []
+    # A new puzzle is announced once, as it is read: Skip draws one and
+    # rewrites the score line.
+    changes = []
     loop = GLib.MainLoop()
 
     def on_change(event):
-        if event.source is not None and event.source.name == "Puzzle":
-            seen.append(event.type)
-            loop.quit()
+        if event.source is not None:
+            changes.append((event.source.name, event.source.getRoleName(), event.type, event.any_data))
 
-    pyatspi.Registry.registerEventListener(on_change, "object:text-changed")
+    def collect(action, seconds):
+        del changes[:]
+        action()
+        GLib.timeout_add(int(seconds * 1000), loop.quit)
+        loop.run()
+        return list(changes)
+
+    for kind in ("object:text-changed", "object:property-change:accessible-name"):
+        pyatspi.Registry.registerEventListener(on_change, kind)
     skip = expect("Skip", "menu item")
+    toggle = expect("Toggle Math", "menu item")
     if skip:
-        skip[0][0].queryAction().doAction(0)
-    GLib.timeout_add(5000, loop.quit)
-    loop.run()
-    pyatspi.Registry.deregisterEventListener(on_change, "object:text-changed")
-    if not seen:
-        failures.append("no text-changed event from the puzzle after Skip")
+        seen = collect(lambda: skip[0][0].queryAction().doAction(0), 2)
+        for name in ("Puzzle", "Score"):
+            inserts = [c for c in seen if c[0] == name and c[2].endswith(":insert")]
+            deletes = [c for c in seen if c[0] == name and c[2].endswith(":delete")]
+            print("after Skip, %s: %r" % (name, [(c[2], c[3]) for c in seen if c[0] == name]))
+            if len(inserts) != 1 or len(deletes) > 1:
+                failures.append("%s: %d insertions and %d deletions after Skip, not one change" % (name, len(inserts), len(deletes)))
+            for c in inserts + deletes:
+                if "\u2029" in c[3] or "\n" in c[3] or "--" in c[3] or "  " in c[3]:
+                    failures.append("%s changed with its text as laid out: %r" % (name, c[3]))
+    if toggle:
+        # A new title is the window's new name.
+        seen = collect(lambda: toggle[0][0].queryAction().doAction(0), 2)
+        names = [c for c in seen if c[2].startswith("object:property-change:accessible-name") and c[1] == "frame"]
+        print("after Toggle Math, the window's name changes: %r" % [c[0] for c in names])
+        if len(names) != 1 or "Word Mixoras" not in names[0][0]:
+            failures.append("the window's name changed %d times after Toggle Math" % len(names))
+        # Now the word view: still one puzzle in the tree.
+        after = walk(find_app("Mixora1"))
+        shown = [n for _, n in after if n.name == "Puzzle"]
+        if len(shown) != 1 or text_of(shown[0]) is None or " " in text_of(shown[0]).strip():
+            failures.append("after Toggle Math the tree holds %d puzzles" % len(shown))
+    for kind in ("object:text-changed", "object:property-change:accessible-name"):
+        pyatspi.Registry.deregisterEventListener(on_change, kind)
 
     for f in failures:
         print("FAIL:", f)
