@@ -1,28 +1,63 @@
 #!/usr/bin/env bash
-# Set-up and build entry point.
-#   ./mixora.sh play   install what is missing, build, start the game
-#   ./mixora.sh test   install what is missing, build, run every test
+# Set-up and build entry point. Each command first installs the Debian
+# packages it needs that are missing, and no more.
+#   ./mixora.sh play   build the game and start it
+#   ./mixora.sh test   build everything and run every test
 #   ./mixora.sh sanitize   the same tests built with AddressSanitizer and UBSan
 #   ./mixora.sh fuzz [SECONDS]   each fuzz harness for SECONDS (30) under the sanitizers
+#   ./mixora.sh package   the Debian package kids-mixora_VERSION_ARCH.deb, here
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev python3 scowl libsdl2-dev
-          qt6-base-dev xvfb xauth xdotool poppler-utils clang libclang-rt-14-dev
-          fonts-dejavu-core weston qt6-wayland desktop-file-utils appstream libglib2.0-bin
-          libxcb1-dev openbox at-spi2-core python3-pyatspi dbus imagemagick)
+# What building and running the game needs.
+play_packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libsdl2-dev libxcb1-dev)
+# What the tests add: GoogleTest, the word list tool and its dictionaries,
+# the X, Wayland and accessibility servers and tools the tests start and
+# drive, the desktop's validators, and what looks at screens and pages.
+test_packages=(libgtest-dev libgmock-dev python3 scowl
+               xvfb xauth xdotool x11-utils openbox weston qt6-wayland fonts-dejavu-core
+               at-spi2-core python3-pyatspi dbus desktop-file-utils appstream libglib2.0-bin
+               poppler-utils imagemagick)
+# The benchmarks, built by the test command.
+bench_packages=(libbenchmark-dev)
+# The fuzz harnesses are built with clang and libFuzzer.
+fuzz_packages=(clang libclang-rt-14-dev)
+# Making the Debian package (its build runs the tests, without benchmarks;
+# it needs no root, and so no fakeroot).
+package_packages=(debhelper dpkg-dev)
 
-install_missing() {
+# Installed, or installed and waiting for its triggers to run.
+is_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null |
+    grep -Eq '^[a-z]+ ok (installed|triggers-pending|triggers-awaited)$'
+}
+
+install_missing() {  # install_missing PACKAGE...
   local missing=()
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  for p in "$@"; do
+    is_installed "$p" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
+  # Another install running (a desktop's updates) holds the package
+  # manager's lock: wait for it rather than fail.
+  # apt-get install waits itself; apt-get update does not, and is tried again.
+  local wait=(-o DPkg::Lock::Timeout=600) tries=0 out
+  until out=$("${sudo[@]}" apt-get "${wait[@]}" update 2>&1); do
+    printf '%s\n' "$out" >&2
+    case "$out" in
+      *"Could not get lock"*) ;;
+      *) return 1 ;;
+    esac
+    tries=$((tries + 1))
+    [ $tries -lt 120 ] || return 1
+    echo "Waiting for the other install to finish..." >&2
+    sleep 5
+  done
+  printf '%s\n' "$out"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait[@]}" install -y "${missing[@]}"
 }
 
 build() {  # build DIR [cmake options...]
@@ -35,11 +70,38 @@ run_tests() {  # run_tests DIR
   ctest --test-dir "$1" --output-on-failure -j"$(nproc)"
 }
 
+# The Debian package from debian/, built in build-package/ from a copy of
+# the sources (the files git knows of and new ones it does not ignore; all
+# but the build folders outside a git checkout), so that the tree stays as
+# it is; the .deb is put here. DEB_BUILD_OPTIONS=nocheck skips the tests.
+make_package() {
+  local version arch stage
+  version=$(dpkg-parsechangelog -S Version)
+  arch=$(dpkg --print-architecture)
+  stage="build-package"
+  rm -rf "$stage"
+  mkdir -p "$stage/kids-mixora-$version"
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+      tar --null -T - -cf - | tar -x -C "$stage/kids-mixora-$version"
+  else
+    tar --exclude='./build*' --exclude='./*.deb' -cf - . | tar -x -C "$stage/kids-mixora-$version"
+  fi
+  case " ${DEB_BUILD_OPTIONS:-} " in
+    *" parallel="*) ;;
+    *) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)" ;;
+  esac
+  (cd "$stage/kids-mixora-$version" && dpkg-buildpackage -us -uc)
+  cp "$stage/kids-mixora_${version}_$arch.deb" .
+  echo "Made kids-mixora_${version}_$arch.deb (install it with: sudo apt install ./kids-mixora_${version}_$arch.deb)"
+}
+
 case "${1:-}" in
   play)
-    install_missing
+    install_missing "${play_packages[@]}"
     # Only the game itself is built, not the tests and benchmarks.
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIXORA_TESTS=OFF -DMIXORA_BENCHMARKS=OFF
     cmake --build build -j"$(nproc)" --target Mixora1
     # The game starts in the folder that holds it, beside the shipped word
     # and help files, so that Add Icon/Start Menu names this program.
@@ -47,24 +109,39 @@ case "${1:-}" in
     cd build && exec ./Mixora1
     ;;
   test)
-    install_missing
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    install_missing "${play_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}"
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIXORA_TESTS=ON -DMIXORA_BENCHMARKS=ON
     run_tests build
     ;;
   sanitize)
-    install_missing
+    install_missing "${play_packages[@]}" "${test_packages[@]}"
     build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMIXORA_SANITIZE=ON -DMIXORA_BENCHMARKS=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize
     ;;
   fuzz)
-    install_missing
+    install_missing "${play_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}"
     cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DMIXORA_FUZZ=ON -DMIXORA_SANITIZE=ON -DMIXORA_BENCHMARKS=OFF
     cmake --build build-fuzz -j"$(nproc)" --target mixora_fuzzers
     tests/fuzz/run-fuzzers.sh build-fuzz "${2:-30}"
     ;;
+  package)
+    install_missing "${play_packages[@]}" "${test_packages[@]}" "${package_packages[@]}"
+    make_package
+    ;;
+  packages)
+    # The packages a command installs, one a line (CI installs these).
+    case "${2:-}" in
+      play) printf '%s\n' "${play_packages[@]}" ;;
+      test) printf '%s\n' "${play_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}" ;;
+      build-depends) printf '%s\n' "${play_packages[@]}" "${test_packages[@]}" ;;
+      all) printf '%s\n' "${play_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}" \
+             "${fuzz_packages[@]}" "${package_packages[@]}" ;;
+      *) echo "usage: $0 packages play|test|build-depends|all" >&2; exit 2 ;;
+    esac
+    ;;
   *)
-    echo "usage: $0 play|test|sanitize|fuzz [SECONDS]" >&2
+    echo "usage: $0 play|test|sanitize|fuzz [SECONDS]|package" >&2
     exit 2
     ;;
 esac

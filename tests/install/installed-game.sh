@@ -16,6 +16,19 @@
 set -eu
 build=$1
 work=$2
+# The install folders the build was configured with (relative to the prefix):
+# MIXORA_BINDIR, MIXORA_GAMEDIR, MIXORA_DATADIR; MIXORA_UNINSTALLER ON when
+# the uninstall script is installed.
+bindir=${MIXORA_BINDIR:-bin}
+gamedir=${MIXORA_GAMEDIR:-lib/kids-mixora}
+datadir=${MIXORA_DATADIR:-share/kids-mixora}
+uninstaller=""
+[ "${MIXORA_UNINSTALLER:-ON}" = ON ] && uninstaller=1
+for dir in "$bindir" "$gamedir" "$datadir"; do
+  case "$dir" in
+    /*) echo "skipped: the build installs to $dir, whatever the prefix" >&2; exit 77 ;;
+  esac
+done
 for tool in xvfb-run xdotool gio desktop-file-validate appstreamcli; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed" >&2
@@ -34,11 +47,23 @@ fail() {
 }
 
 # What in the build folder changed since `stamp`, leaving out what other
-# tests write while this one runs and the list cmake --install keeps.
+# tests write while this one runs and the list cmake --install keeps (and
+# the build folder itself, which holds that list).
 changed_in_build() {
   find "$build" -mindepth 1 \( -path "$build/tests" -o -path "$build/Testing" \) -prune -o -newer "$1" \
     ! -name install_manifest.txt -print
 }
+
+# A prefix that cannot be written: CMake's own error, and the build folder
+# as it was (its list of installed files too).
+touch "$work/not-a-folder" "$work/stamp"
+sleep 1
+if cmake --install "$build" --prefix "$work/not-a-folder/games" >"$work/install-refused.log" 2>&1; then
+  fail "installing into a prefix that cannot be written succeeded"
+fi
+grep -q "CMake Error" "$work/install-refused.log" || fail "installing into a prefix that cannot be written gave no CMake error"
+[ -z "$(find "$build" \( -path "$build/tests" -o -path "$build/Testing" \) -prune -o -newer "$work/stamp" -print)" ] ||
+  fail "a refused install changed the build folder"
 
 prefix="$work/kid's games 50% [x]"
 touch "$work/stamp"
@@ -47,9 +72,9 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake 
 [ -z "$(changed_in_build "$work/stamp")" ] || fail "installing wrote into the build folder: $(changed_in_build "$work/stamp")"
 # Only the launcher is on the path; the game and its modules are in a folder
 # of their own, the shipped files in another.
-[ "$(ls "$prefix/bin")" = mixora1-play ] || fail "the path holds more than the launcher: $(ls "$prefix/bin")"
-for f in Mixora1 mixora_sound_sdl.so mixora_print_qt.so uninstall; do
-  [ -f "$prefix/lib/kids-mixora/$f" ] || fail "no $f in the game's folder"
+[ "$(ls "$prefix/$bindir")" = mixora1-play ] || fail "the path holds more than the launcher: $(ls "$prefix/$bindir")"
+for f in Mixora1 mixora_sound_sdl.so mixora_print_qt.so ${uninstaller:+uninstall}; do
+  [ -f "$prefix/$gamedir/$f" ] || fail "no $f in the game's folder"
 done
 [ -s "$prefix/share/man/man6/mixora1-play.6" ] || fail "no manual page for mixora1-play"
 grep -q '<binary>mixora1-play</binary>' "$prefix/share/metainfo/org.kidsmixora.mixora1.metainfo.xml" &&
@@ -61,7 +86,7 @@ appstreamcli validate --no-net "$prefix/share/metainfo/org.kidsmixora.mixora1.me
   fail "appstreamcli validate"
 [ -f "$prefix/share/icons/hicolor/256x256/apps/mixora1.png" ] || fail "no installed icon"
 for f in WORDLIST-NOTICE.txt RECORDINGS-NOTICE.txt; do
-  [ -s "$prefix/share/kids-mixora/$f" ] || fail "$f is not installed beside the word file"
+  [ -s "$prefix/$datadir/$f" ] || fail "$f is not installed beside the word file"
 done
 
 # A fresh player on a desktop that knows only this prefix.
@@ -104,13 +129,13 @@ game=$(xdotool getwindowpid "$id")
 echo "window: $(xdotool getwindowname "$id") (process $game)"
 [ "$(readlink -f "/proc/$game/cwd")" = "$(readlink -f "$games")" ] || fail "the game does not run in $games"
 for f in mixora.txt readme.txt; do
-  cmp -s "$games/$f" "$prefix/share/kids-mixora/$f" || fail "$games/$f is not the installed $f"
+  cmp -s "$games/$f" "$prefix/$datadir/$f" || fail "$games/$f is not the installed $f"
 done
 import -window root "$work/from-the-menu-entry.png" 2>/dev/null || true
 # Its first prompt opens the sound device: the sound module installed with it
 # is loaded, and SDL2 with it.
 tries=0
-until grep -F "kids-mixora/mixora_sound_sdl.so" "/proc/$game/maps" | grep -qF "$prefix/" && grep -q libSDL2 "/proc/$game/maps"; do
+until grep -qF "$prefix/$gamedir/mixora_sound_sdl.so" "/proc/$game/maps" && grep -q libSDL2 "/proc/$game/maps"; do
   tries=$((tries + 1))
   [ $tries -lt 100 ] || fail "the installed game did not load its sound module: $(grep -c . "/proc/$game/maps") mappings"
   sleep 0.1
@@ -131,7 +156,7 @@ until dialog=$(xdotool search --all --pid "$game" --onlyvisible --name '^Print$'
   [ $tries -lt 100 ] || fail "Ctrl+P brought up no print dialog"
   sleep 0.1
 done
-grep -F "kids-mixora/mixora_print_qt.so" "/proc/$game/maps" | grep -qF "$prefix/" ||
+grep -qF "$prefix/$gamedir/mixora_print_qt.so" "/proc/$game/maps" ||
   fail "the print dialog is not the installed print module's"
 grep -q libQt6PrintSupport "/proc/$game/maps" || fail "the print dialog came without Qt's print support"
 import -window root "$work/print-dialog.png" 2>/dev/null || true
@@ -164,7 +189,7 @@ game=""
 gio launch "$item" || fail "gio launch $item"
 id=$(window) || fail "no game window after gio launch of the item Add Icon made"
 game=$(xdotool getwindowpid "$id")
-[ "$(readlink -f "/proc/$game/exe")" = "$(readlink -f "$prefix/lib/kids-mixora/Mixora1")" ] || fail "the item started another program"
+[ "$(readlink -f "/proc/$game/exe")" = "$(readlink -f "$prefix/$gamedir/Mixora1")" ] || fail "the item started another program"
 [ "$(readlink -f "/proc/$game/cwd")" = "$(readlink -f "$games")" ] || fail "the item's game does not run in $games"
 import -window root "$work/from-the-item.png" 2>/dev/null || true
 kill "$game"
@@ -180,7 +205,7 @@ chmod a-w "$build/install_manifest.txt"
 export HOME="$work/player"
 local_prefix="$HOME/.local"
 mkdir -p "$HOME/data"
-ln -s "$local_prefix/share/kids-mixora" "$HOME/data/mixora1"
+ln -s "$local_prefix/$datadir" "$HOME/data/mixora1"
 export XDG_DATA_HOME="$HOME/data"
 export XDG_DATA_DIRS="$local_prefix/share"
 touch "$work/stamp"
@@ -193,20 +218,21 @@ desktop-file-validate "$entry" || fail "desktop-file-validate $entry"
 gio launch "$entry" || fail "gio launch $entry"
 id=$(window) || fail "no game window with a level after gio launch of the entry installed to ~/.local"
 game=$(xdotool getwindowpid "$id")
-[ "$(readlink -f "/proc/$game/cwd")" = "$(readlink -f "$local_prefix/share/kids-mixora")" ] ||
+[ "$(readlink -f "/proc/$game/cwd")" = "$(readlink -f "$local_prefix/$datadir")" ] ||
   fail "the game installed to ~/.local does not run in its game folder"
 kill "$game"
 tries=0
 while kill -0 "$game" 2>/dev/null && [ $tries -lt 100 ]; do tries=$((tries + 1)); sleep 0.1; done
 game=""
-rm "$local_prefix/share/kids-mixora/Mixora.prt"
+rm "$local_prefix/$datadir/Mixora.prt"
 
 # Each install removed by the script it put in: no file of it is left.
+[ -n "$uninstaller" ] || { echo "ok (built without the uninstall script)"; exit 0; }
 for p in "$prefix" "$local_prefix"; do
-  "$p/lib/kids-mixora/uninstall" >/dev/null || fail "$p/lib/kids-mixora/uninstall failed"
+  "$p/$gamedir/uninstall" >/dev/null || fail "$p/$gamedir/uninstall failed"
   left=$(find "$p" ! -type d)
   [ -z "$left" ] || fail "left after the uninstall script: $left"
-  for d in "$p/lib/kids-mixora" "$p/share/kids-mixora"; do
+  for d in "$p/$gamedir" "$p/$datadir"; do
     [ ! -e "$d" ] || fail "the uninstall script left $d"
   done
 done

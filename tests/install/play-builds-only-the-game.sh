@@ -2,7 +2,7 @@
 # play-builds-only-the-game.sh SOURCE WORK: runs the play command on a fresh
 # copy of the committed sources, with no display to open, and checks that
 # it built the game with its sound and print modules and started it, and built no
-# test and no benchmark.
+# test and no benchmark, nor looked for their libraries.
 # Exit 77 (skipped) when SOURCE is not a git checkout.
 set -eu
 source=$1
@@ -29,6 +29,14 @@ built=$(find build -type f \( -name '*_tests' -o -name '*_bench' -o -name 'mixor
 if [ -n "$built" ]; then
   echo "FAILED: the play command also built:" >&2
   echo "$built" >&2
+  exit 1
+fi
+# Configured without looking for GoogleTest or Google Benchmark, which a
+# player does not need.
+looked=$(grep -E '^(GTest_DIR|GTEST_[A-Z_]*|benchmark_DIR):' build/CMakeCache.txt || true)
+if [ -n "$looked" ]; then
+  echo "FAILED: the play command's configure looked for the tests' or benchmarks' libraries:" >&2
+  echo "$looked" >&2
   exit 1
 fi
 echo "ok: only the game was built"
