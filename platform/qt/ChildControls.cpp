@@ -240,7 +240,10 @@ void QtWindowSystem::SetText(Hwnd window, const char* text) {
     }
     case Kind::CheckBox:
     case Kind::Button:
-      static_cast<QAbstractButton*>(c->widget.data())->setText(FromCodePage(value));
+      // The subtraction box shows a minus sign, as wide as the plus beside
+      // it, rather than a hyphen.
+      static_cast<QAbstractButton*>(c->widget.data())
+          ->setText(c->kind == Kind::CheckBox && value == "-" ? QString(QChar(0x2212)) : FromCodePage(value));
       break;
   }
   Fit(*c);

@@ -10,6 +10,7 @@
 
 #include "platform/qt/Controls.h"
 #include "platform/qt/Icons.h"
+#include "platform/qt/Look.h"
 #include "platform/qt/MainFrame.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/TextFit.h"
@@ -105,6 +106,7 @@ void QtWindowSystem::PlaceChild(Child& child) {
 void QtWindowSystem::ApplyZoom(qreal zoom) {
   if (destroyed_) return;
   zoom_ = zoom;
+  SetZoomOfArea(frame_->client(), zoom);
   for (auto& [handle, child] : children_) {
     PlaceChild(child);
     Fit(child);

@@ -14,6 +14,8 @@
 namespace mixora::qt {
 namespace {
 
+constexpr const char* kZoomProperty = "mixoraZoom";
+
 // The menu bar's extension button, there for when the bar is too narrow for
 // its items: its ">>" is drawn when it is painted, rather than read from
 // image files for every start.
@@ -45,10 +47,40 @@ class ChevronIcon final : public QIconEngine {
   QIconEngine* clone() const override { return new ChevronIcon; }
 };
 
-// The desktop's style, with that one icon drawn.
+// How much a widget's content is zoomed: the zoom of the area it stands in.
+qreal ZoomOf(const QWidget* widget) {
+  for (int depth = 0; widget != nullptr && depth < 6; ++depth, widget = widget->parentWidget()) {
+    const QVariant zoom = widget->property(kZoomProperty);
+    if (zoom.isValid()) return zoom.toReal();
+    if (widget->isWindow()) break;
+  }
+  return 1;
+}
+
+// The desktop's style, with that one icon drawn, and the sizes of the
+// controls' parts (check boxes' indicators, scroll bars, frames) zoomed
+// with the content they stand in.
 class GameStyle final : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int size = QProxyStyle::pixelMetric(metric, option, widget);
+    switch (metric) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_CheckBoxLabelSpacing:
+      case PM_ScrollBarExtent:
+      case PM_ScrollBarSliderMin:
+      case PM_DefaultFrameWidth:
+      case PM_FocusFrameHMargin:
+      case PM_FocusFrameVMargin: {
+        const qreal zoom = ZoomOf(widget);
+        return zoom == 1 ? size : std::max(size > 0 ? 1 : 0, qRound(size * zoom));
+      }
+      default:
+        return size;
+    }
+  }
   QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
     if (icon == SP_ToolBarHorizontalExtensionButton) return QIcon(new ChevronIcon);
     return QProxyStyle::standardIcon(icon, option, widget);
@@ -56,6 +88,19 @@ class GameStyle final : public QProxyStyle {
 };
 
 }  // namespace
+
+void SetZoomOfArea(QWidget* area, qreal zoom) {
+  area->setProperty(kZoomProperty, zoom);
+  // Frames and scroll bars take their new sizes.
+  for (QWidget* w : area->findChildren<QWidget*>()) {
+    QEvent changed(QEvent::StyleChange);
+    QCoreApplication::sendEvent(w, &changed);
+    w->updateGeometry();
+    if (auto* frame = qobject_cast<QFrame*>(w); frame != nullptr && frame->frameShape() == QFrame::Box) {
+      frame->setLineWidth(std::max(1, qRound(zoom)));
+    }
+  }
+}
 
 void UseGameStyle() {
   if (dynamic_cast<GameStyle*>(QApplication::style()) != nullptr) return;
@@ -84,8 +129,9 @@ bool IsPuzzleView(std::string_view name) { return name == "hwndWordView" || name
 
 QFont ControlFont(const QWidget* control, const char* name) {
   QFont font = control->font();
-  // The puzzle itself: the scrambled word or the sum, in bold.
-  if (IsPuzzleView(name)) font.setBold(true);
+  // The puzzle itself: the scrambled word or the sum, in bold; and the
+  // operations' signs, which are small glyphs.
+  if (IsPuzzleView(name) || std::string_view(name).substr(0, 6) == "hwndOp") font.setBold(true);
   return font;
 }
 

@@ -11,6 +11,9 @@ namespace mixora::qt {
 
 // The application's style: the desktop's own, before the main window is made.
 void UseGameStyle();
+// The zoom of the area the controls stand in: their check boxes'
+// indicators, scroll bars and frames grow or shrink with it.
+void SetZoomOfArea(QWidget* area, qreal zoom);
 // On the main window, before its metrics are taken.
 void StyleMainWindow(QWidget* frame, QWidget* client, QWidget* menuBar);
 // On a control, once its handle name ("hwndWordView") is known: its colours.

@@ -12,6 +12,9 @@
 #include <QMenuBar>
 #include <QToolButton>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
@@ -272,6 +275,74 @@ TEST_F(TextFitTest, TheContentZoomsWithTheWindow) {
   QCoreApplication::processEvents();
   EXPECT_DOUBLE_EQ(ws().zoom(), 1.0);
   for (const auto& [w, r] : before) EXPECT_EQ(w->geometry(), r) << w->objectName().toStdString();
+}
+
+// The controls' own parts zoom with their texts: at twice the layout's
+// size the check boxes' indicators, the panes' scroll bars and the frames
+// are twice theirs. The operations' signs read at the layout's own size:
+// the minus as wide as the plus, not a hyphen.
+TEST_F(TextFitTest, IndicatorsScrollBarsAndFramesZoomAndTheSignsRead) {
+  StartGame("[Mixora]\nSound=0\nVerbal=0\nMath=1\nLevel=110\n");
+  const QSize design = frame()->designClientSize();
+  const int bar = frame()->menuBar()->height();
+  struct Parts {
+    QSize indicator;
+    int scrollBar, paneFrame, entryFrame, optionsLine;
+  };
+  const auto measure = [&] {
+    auto* box = As<QCheckBox>("hwndSound");
+    QStyleOptionButton option;
+    option.initFrom(box);
+    auto* pane = As<QPlainTextEdit>("hwndRightLog");
+    auto* entry = As<QLineEdit>("hwndAnswer");
+    return Parts{box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).size(),
+                 pane->verticalScrollBar()->width(), pane->frameWidth(),
+                 entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, entry),
+                 static_cast<QFrame*>(W("hwndOptionsFrame"))->lineWidth()};
+  };
+  frame()->resize(design.width(), design.height() + bar);
+  QCoreApplication::processEvents();
+  ASSERT_DOUBLE_EQ(ws().zoom(), 1.0);
+  const Parts one = measure();
+  // The ink of a sign's label, across, at this zoom.
+  const auto signWidth = [&](const char* name) {
+    auto* box = As<QCheckBox>(name);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect label = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    const QImage shot = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int left = shot.width(), right = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = label.left(); x < shot.width(); ++x) {
+        if (qGray(shot.pixel(x, y)) < 110) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+    }
+    return right - left + 1;
+  };
+  const int plus = signWidth("hwndOpAdd"), minus = signWidth("hwndOpSub");
+  EXPECT_GE(minus * 10, plus * 8) << "minus " << minus << " px, plus " << plus << " px";
+  EXPECT_GE(minus, 5);
+  EXPECT_EQ(Text("hwndOpSub"), "-");  // the program's own text
+
+  frame()->resize(design.width() * 2, design.height() * 2 + bar);
+  QCoreApplication::processEvents();
+  ASSERT_DOUBLE_EQ(ws().zoom(), 2.0);
+  const Parts two = measure();
+  EXPECT_EQ(two.indicator, one.indicator * 2);
+  EXPECT_EQ(two.scrollBar, one.scrollBar * 2);
+  EXPECT_EQ(two.paneFrame, one.paneFrame * 2);
+  EXPECT_EQ(two.entryFrame, one.entryFrame * 2);
+  EXPECT_EQ(two.optionsLine, 2);
+  EXPECT_EQ(one.optionsLine, 1);
+  // The labels still have their room beside the larger indicators.
+  for (const char* box : {"hwndSound", "hwndVerbal", "hwndMath", "hwndOpAdd", "hwndOpSub", "hwndOpMul", "hwndOpDiv"}) {
+    ExpectLineFits(box);
+  }
+  EXPECT_GE(signWidth("hwndOpSub") * 10, signWidth("hwndOpAdd") * 8);
 }
 
 // An 800 by 600 screen with a 16-point desktop font: the window font is made
