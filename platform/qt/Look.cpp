@@ -7,8 +7,10 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace mixora::qt {
@@ -47,6 +49,54 @@ class ChevronIcon final : public QIconEngine {
   QIconEngine* clone() const override { return new ChevronIcon; }
 };
 
+// WCAG's relative luminance and contrast ratio.
+qreal Luminance(const QColor& colour) {
+  const auto channel = [](qreal c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+}  // namespace
+
+qreal ContrastRatio(const QColor& a, const QColor& b) {
+  const qreal la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor FocusColour(const QPalette& palette, const QColor& inside, const QColor& outside) {
+  constexpr qreal kLeast = 3;
+  const QColor candidates[] = {palette.color(QPalette::Highlight), palette.color(QPalette::WindowText),
+                               palette.color(QPalette::Text), QColor(Qt::black), QColor(Qt::white)};
+  QColor best = candidates[0];
+  qreal bestContrast = 0;
+  for (const QColor& c : candidates) {
+    const qreal contrast = std::min(ContrastRatio(c, inside), ContrastRatio(c, outside));
+    if (contrast >= kLeast) return c;
+    if (contrast > bestContrast) {
+      best = c;
+      bestContrast = contrast;
+    }
+  }
+  return best;
+}
+
+namespace {
+
+// A focus mark: a rectangle two pixels wide (more when zoomed) along the
+// inside of `rect`.
+void DrawFocusMark(QPainter* painter, const QRect& rect, const QColor& colour, qreal zoom) {
+  const int width = std::max(2, qRound(2 * zoom));
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(colour);
+  const QRect r = rect;
+  painter->drawRect(QRect(r.left(), r.top(), r.width(), width));
+  painter->drawRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width));
+  painter->drawRect(QRect(r.left(), r.top(), width, r.height()));
+  painter->drawRect(QRect(r.right() - width + 1, r.top(), width, r.height()));
+  painter->restore();
+}
+
 // How much a widget's content is zoomed: the zoom of the area it stands in.
 qreal ZoomOf(const QWidget* widget) {
   for (int depth = 0; widget != nullptr && depth < 6; ++depth, widget = widget->parentWidget()) {
@@ -79,6 +129,27 @@ class GameStyle final : public QProxyStyle {
       }
       default:
         return size;
+    }
+  }
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_FrameFocusRect) {
+      // A check box's focus, after the keyboard moved it: a box around its
+      // label that stands out from the ground it is on.
+      if (!(option->state & State_KeyboardFocusChange)) return;
+      const QColor ground = option->palette.color(QPalette::Window);
+      DrawFocusMark(painter, option->rect, FocusColour(option->palette, ground, ground), ZoomOf(widget));
+      return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (element == PE_PanelLineEdit && (option->state & State_HasFocus) && !(option->state & State_ReadOnly)) {
+      // The entry's focus: its border drawn over in a colour that stands out
+      // from the white inside and from the window's ground outside.
+      const QColor inside = option->palette.color(QPalette::Base);
+      const QColor outside = widget != nullptr && widget->parentWidget() != nullptr
+                                 ? widget->parentWidget()->palette().color(QPalette::Window)
+                                 : option->palette.color(QPalette::Window);
+      DrawFocusMark(painter, option->rect, FocusColour(option->palette, inside, outside), ZoomOf(widget));
     }
   }
   QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {

@@ -3,11 +3,20 @@
 // sky-blue background, white panes, and the puzzle itself in bold.
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QStringList>
 #include <QWidget>
 
 namespace mixora::qt {
+
+// WCAG's contrast ratio of two colours (1 to 21).
+qreal ContrastRatio(const QColor& a, const QColor& b);
+// The colour of a focus mark between `inside` and `outside`: the palette's
+// highlight, else its text colours, else black or white, the first that has
+// a contrast of at least 3 to 1 with both.
+QColor FocusColour(const QPalette& palette, const QColor& inside, const QColor& outside);
 
 // The application's style: the desktop's own, before the main window is made.
 void UseGameStyle();

@@ -21,7 +21,7 @@ mkdir -p "$work/home/.config/mixora" "$work/run"
 chmod 700 "$work/run"
 printf 'cat\ndog\nsun\nhat\nfish\nfrog\nbird\nbear\ngoat\nplane\ntiger\nhorse\nrabbit\nturtle\nmonkey\ngiraffe\npenguin\nelephant\ndinosaur\n' > "$work/mixora.txt"
 printf '[Mixora]\nSound=0\nVerbal=0\nMath=1\nLevel=110\n' > "$work/home/.config/mixora/Mixora.INI"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.local/state" XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 # The accessibility bus first, as a desktop session has it.
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &

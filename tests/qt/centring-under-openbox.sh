@@ -20,7 +20,7 @@ trap 'kill "$wm" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/home/.config/mixora" "$work/run"
 chmod 700 "$work/run"
 printf 'cat\ndog\nsun\nfish\nfrog\nplane\ntiger\nrabbit\nturtle\n' > "$work/mixora.txt"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.local/state" XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy
 export QT_QPA_PLATFORM=xcb
 openbox >/dev/null 2>&1 &
 wm=$!
