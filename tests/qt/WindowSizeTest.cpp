@@ -110,8 +110,14 @@ TEST_F(WindowSizeTest, TheFirstStartTakesThreeQuartersOfTheFreeWidthWithTheConte
   SCOPED_TRACE("screen " + std::to_string(free.width()) + "x" + std::to_string(free.height()) + ", frame " +
                std::to_string(outer.width()) + "x" + std::to_string(outer.height()));
   if (expected <= 1) {
-    // No more room than the layout needs: the program's own size.
-    EXPECT_DOUBLE_EQ(ws().zoom(), 1.0);
+    // No more room than the layout needs: the program's own size, 82 W + 2
+    // by 19 H + 36, the content zoomed to the client area the frame leaves
+    // (made smaller where the frame takes more than the layout foresaw).
+    EXPECT_EQ(outer.size(), QSize(design.width() + 2, design.height() + 36));
+    const qreal fits = ZoomFor(frame()->client()->size());
+    EXPECT_NEAR(ws().zoom(), std::min(fits, 1.0), 0.01);
+    std::printf("the program's size: client area %dx%d for a layout of %dx%d, zoom %.2f\n", frame()->client()->width(),
+                frame()->client()->height(), design.width(), design.height(), ws().zoom());
   } else {
     EXPECT_NEAR(ws().zoom(), expected, 0.01);
     if (across <= down) EXPECT_NEAR(outer.width(), 0.75 * free.width(), 3);

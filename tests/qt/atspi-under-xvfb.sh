@@ -6,7 +6,7 @@
 set -eu
 if [ "${1:-}" != "--inside" ]; then
   . "$(dirname "$0")/../missing-tool.sh"
-  for tool in xvfb-run dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+  for tool in xvfb-run dbus-run-session /usr/libexec/at-spi-bus-launcher xdotool; do
     command -v "$tool" >/dev/null 2>&1 || missing_tool "$tool"
   done
   /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || missing_tool python3-pyatspi
@@ -35,6 +35,6 @@ done
 (cd "$work" && exec "$game" >/dev/null 2>&1) &
 pid=$!
 # Once the level is chosen, its name is in the title: the game is going.
-"$probe" find "Kid's Mixoras" >/dev/null
+window=$("$probe" find "Kid's Mixoras")
 sleep 1
-/usr/bin/python3 "$here/atspi_tree.py"
+/usr/bin/python3 "$here/atspi_tree.py" "$window"

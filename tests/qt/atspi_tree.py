@@ -3,7 +3,10 @@ screen reader does, and checks what a person would hear: names, roles and
 states of the controls, the puzzle as its line, menu items without their
 shortcut text (the shortcut as the key binding), no hidden control in the
 tree, that a new puzzle and a new score raise one text change each, with
-the text as read, and a new title one name change. Prints the tree it read."""
+the text as read, and a new title one name change; and, the window given a
+client area smaller than the layout, that every control is inside it.
+Prints the tree it read. Argument: the game's X window."""
+import subprocess
 import sys
 import time
 
@@ -147,6 +150,32 @@ def main():
             failures.append("after Toggle Math the tree holds %d puzzles" % len(shown))
     for kind in ("object:text-changed", "object:property-change:accessible-name"):
         pyatspi.Registry.deregisterEventListener(on_change, kind)
+
+    # A client area smaller than the layout (as a frame with a wide shadow
+    # leaves): the content is made smaller to fit, nothing is cut.
+    frames = [n for _, n in walk(find_app("Mixora1")) if n.getRoleName() == "frame"]
+    if len(sys.argv) > 1 and frames:
+        ext = frames[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        small = (int(ext.width * 0.75), int(ext.height * 0.75))
+        subprocess.run(["xdotool", "windowsize", sys.argv[1], str(small[0]), str(small[1])], check=True)
+        time.sleep(1.5)
+        ext = frames[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print("window made %dx%d: it is %dx%d" % (small[0], small[1], ext.width, ext.height))
+        inside = 0
+        for _, node in walk(find_app("Mixora1")):
+            if node.getRoleName() not in ("check box", "text", "label", "status bar", "panel", "image"):
+                continue
+            if not node.getState().contains(pyatspi.STATE_SHOWING):
+                continue
+            e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            if e.width <= 0 or e.height <= 0:
+                continue
+            inside += 1
+            if e.x < ext.x or e.y < ext.y or e.x + e.width > ext.x + ext.width or e.y + e.height > ext.y + ext.height:
+                failures.append("%s %r (%d,%d %dx%d) is cut by the window (%d,%d %dx%d)" % (
+                    node.getRoleName(), node.name, e.x, e.y, e.width, e.height, ext.x, ext.y, ext.width, ext.height))
+        if inside < 10:
+            failures.append("only %d controls looked at in the smaller window" % inside)
 
     for f in failures:
         print("FAIL:", f)

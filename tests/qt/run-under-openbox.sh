@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs a test program on a private X server of the given size under a real
 # window manager (openbox); exit 77 (skipped) when a tool for it is missing
-# (a failure under CI).
+# (a failure under CI). With MIXORA_OPENBOX_PADDING set, the window
+# manager's frame has that many pixels of padding around each window's
+# client area (as a frame with a wide shadow takes).
 # Usage: run-under-openbox.sh WIDTHxHEIGHT PROGRAM [ARGUMENTS...]
 set -eu
 if [ "${1:-}" != "--inside" ]; then
@@ -14,9 +16,20 @@ if [ "${1:-}" != "--inside" ]; then
   exec xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" sh "$0" --inside "$@"
 fi
 shift
-openbox >/dev/null 2>&1 &
+config=
+themes=$(mktemp -d)
+trap 'rm -rf "$themes"' EXIT
+if [ -n "${MIXORA_OPENBOX_PADDING:-}" ]; then
+  mkdir -p "$themes/themes/Wide/openbox-3"
+  sed -e '/^window.client.padding/d' /usr/share/themes/Clearlooks/openbox-3/themerc > "$themes/themes/Wide/openbox-3/themerc"
+  printf 'window.client.padding.width: %s\nwindow.client.padding.height: %s\n' \
+    "$MIXORA_OPENBOX_PADDING" "$MIXORA_OPENBOX_PADDING" >> "$themes/themes/Wide/openbox-3/themerc"
+  sed 's|<name>Clearlooks</name>|<name>Wide</name>|' /etc/xdg/openbox/rc.xml > "$themes/rc.xml"
+  config="--config-file $themes/rc.xml"
+fi
+XDG_DATA_HOME=$themes openbox $config >/dev/null 2>&1 &
 wm=$!
-trap 'kill "$wm" 2>/dev/null || true' EXIT
+trap 'kill "$wm" 2>/dev/null || true; rm -rf "$themes"' EXIT
 # Until the window manager has taken the screen.
 for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
