@@ -546,10 +546,12 @@ TEST(SdlAudioWithoutDevice, FallsBackToTheDummyDriverAndKeepsTheTiming) {
 // What the process writes to its standard error while it lives.
 class StderrCapture {
  public:
-  StderrCapture() : path_(::testing::TempDir() + "mixora-sdl-stderr.txt") {
+  // A file of its own: suites running side by side on one machine each
+  // capture into theirs.
+  StderrCapture() : path_(::testing::TempDir() + "mixora-sdl-stderr.XXXXXX") {
     std::fflush(stderr);
     saved_ = dup(2);
-    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int fd = mkstemp(path_.data());
     dup2(fd, 2);
     close(fd);
   }
