@@ -29,7 +29,7 @@ for dir in "$bindir" "$gamedir" "$datadir"; do
     /*) echo "skipped: the build installs to $dir, whatever the prefix" >&2; exit 77 ;;
   esac
 done
-for tool in xvfb-run xdotool gio desktop-file-validate appstreamcli; do
+for tool in Xvfb xauth mcookie xdotool gio desktop-file-validate appstreamcli; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed" >&2
     exit 77
@@ -38,7 +38,7 @@ done
 if [ "${MIXORA_ON_XVFB:-}" != 1 ]; then
   rm -rf "$work"
   mkdir -p "$work"
-  MIXORA_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+  MIXORA_ON_XVFB=1 exec "$(dirname "$0")/../with-xvfb.sh" "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
 fi
 
 fail() {

@@ -6,11 +6,11 @@
 set -eu
 if [ "${1:-}" != "--inside" ]; then
   . "$(dirname "$0")/../missing-tool.sh"
-  for tool in xvfb-run dbus-run-session /usr/libexec/at-spi-bus-launcher xdotool; do
+  for tool in Xvfb xauth mcookie dbus-run-session /usr/libexec/at-spi-bus-launcher xdotool; do
     command -v "$tool" >/dev/null 2>&1 || missing_tool "$tool"
   done
   /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || missing_tool python3-pyatspi
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" dbus-run-session -- sh "$0" --inside "$(readlink -f "$1")" "$(readlink -f "$2")"
+  exec "$(dirname "$0")/../with-xvfb.sh" "-screen 0 1280x1024x24 -nolisten tcp" dbus-run-session -- sh "$0" --inside "$(readlink -f "$1")" "$(readlink -f "$2")"
 fi
 game=$2
 probe=$3

@@ -8,10 +8,10 @@
 set -eu
 if [ "${1:-}" != "--inside" ]; then
   . "$(dirname "$0")/../missing-tool.sh"
-  for tool in xvfb-run openbox xwininfo xprop xdotool; do
+  for tool in Xvfb xauth mcookie openbox xwininfo xprop xdotool; do
     command -v "$tool" >/dev/null 2>&1 || missing_tool "$tool"
   done
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" sh "$0" --inside "$@"
+  exec "$(dirname "$0")/../with-xvfb.sh" "-screen 0 1280x1024x24 -nolisten tcp" sh "$0" --inside "$@"
 fi
 game=$(readlink -f "$2")
 probe=$(readlink -f "$3")

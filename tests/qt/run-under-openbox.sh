@@ -8,12 +8,12 @@
 set -eu
 if [ "${1:-}" != "--inside" ]; then
   . "$(dirname "$0")/../missing-tool.sh"
-  for tool in xvfb-run openbox xprop; do
+  for tool in Xvfb xauth mcookie openbox xprop; do
     command -v "$tool" >/dev/null 2>&1 || missing_tool "$tool"
   done
   size=$1
   shift
-  exec xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" sh "$0" --inside "$@"
+  exec "$(dirname "$0")/../with-xvfb.sh" "-screen 0 ${size}x24 -nolisten tcp" sh "$0" --inside "$@"
 fi
 shift
 config=
