@@ -29,11 +29,9 @@ for dir in "$bindir" "$gamedir" "$datadir"; do
     /*) echo "skipped: the build installs to $dir, whatever the prefix" >&2; exit 77 ;;
   esac
 done
+. "$(dirname "$0")/../missing-tool.sh"
 for tool in Xvfb xauth mcookie xdotool gio desktop-file-validate appstreamcli; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed" >&2
-    exit 77
-  fi
+  command -v "$tool" >/dev/null 2>&1 || missing_tool "$tool"
 done
 if [ "${MIXORA_ON_XVFB:-}" != 1 ]; then
   rm -rf "$work"
