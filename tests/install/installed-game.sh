@@ -12,7 +12,7 @@
 # game folder is there too, and started from its entry; and both installs
 # are removed by the script they installed, which leaves no file behind.
 # Installing writes nothing into BUILD but the list cmake --install keeps.
-# Exit 77 (skipped) when a tool is missing.
+# Exit 77 (skipped) when a tool is missing (a failure under CI).
 set -eu
 build=$1
 work=$2
