@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "RunTool.h"
 #include "SparseFile.h"
 
 namespace mixora::qt::testing {
@@ -15,21 +16,6 @@ namespace {
 
 using mixora::testing::kTwoGigabytes;
 using mixora::testing::MakeSparseFile;
-
-struct Outcome {
-  bool ok;
-  int code;
-  QString out;
-};
-
-Outcome RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 25000) {
-  QProcess p;
-  p.start(program, arguments);
-  if (!p.waitForStarted(10000)) return {false, -1, {}};
-  const bool done = QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, timeoutMs);
-  if (!done) p.kill();
-  return {done && p.exitStatus() == QProcess::NormalExit, p.exitCode(), QString::fromLocal8Bit(p.readAll()).trimmed()};
-}
 
 Outcome Probe(const QString& command, const QString& what) {
   return RunTool(QStringLiteral(MIXORA_XPROBE_PATH), {command, what});

@@ -14,6 +14,7 @@
 
 #include "GameFixture.h"
 #include "LiveGame.h"
+#include "RunTool.h"
 #include "platform/qt/SettingsLocation.h"
 #include "resources/Menu.h"
 
@@ -22,20 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Outcome {
-  bool ok;
-  int code;
-  QString out;
-};
-
-Outcome Command(const QString& program, const QStringList& arguments, int timeoutMs = 20000) {
-  QProcess p;
-  p.start(program, arguments);
-  if (!p.waitForStarted(10000)) return {false, -1, {}};
-  const bool done = QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, timeoutMs);
-  if (!done) p.kill();
-  return {done && p.exitStatus() == QProcess::NormalExit, p.exitCode(), QString::fromLocal8Bit(p.readAll()).trimmed()};
-}
+Outcome Command(const QString& program, const QStringList& arguments) { return RunTool(program, arguments, 20000); }
 
 TEST(XvfbSoundTest, DuringASpokenPromptTheWindowLivesAndKeysWaitTheirTurn) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
