@@ -10,19 +10,8 @@
 # folders MIXORA_BINDIR (the launcher), MIXORA_GAMEDIR (the game's executable
 # and modules), MIXORA_DATADIR (the shipped files) and MIXORA_SHAREDIR (where
 # applications/ is), each relative to the prefix or absolute.
-foreach(dir BINDIR GAMEDIR DATADIR SHAREDIR)
-  if(IS_ABSOLUTE "${MIXORA_${dir}}")
-    set(full_${dir} "${MIXORA_${dir}}")
-  else()
-    set(full_${dir} "${CMAKE_INSTALL_PREFIX}/${MIXORA_${dir}}")
-  endif()
-endforeach()
-
-# `text` as one word of a shell command line, in single quotes.
-function(mixora_shell_word text out)
-  string(REPLACE "'" "'\\''" text "${text}")
-  set(${out} "'${text}'" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/InstallPaths.cmake")
+mixora_full_install_dirs(BINDIR GAMEDIR DATADIR SHAREDIR)
 
 # The launcher names a folder from its own (so that the installed tree may be
 # moved whole) when both are relative to the prefix, else by its full path.

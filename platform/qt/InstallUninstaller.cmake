@@ -6,18 +6,8 @@
 # Set by the install rule: MIXORA_GAMEDIR, MIXORA_DATADIR (relative to the
 # prefix or absolute) and MIXORA_MANIFEST (the list cmake --install writes
 # into the build folder at its end).
-foreach(dir GAMEDIR DATADIR)
-  if(IS_ABSOLUTE "${MIXORA_${dir}}")
-    set(full_${dir} "${MIXORA_${dir}}")
-  else()
-    set(full_${dir} "${CMAKE_INSTALL_PREFIX}/${MIXORA_${dir}}")
-  endif()
-endforeach()
-
-function(mixora_shell_word text out)
-  string(REPLACE "'" "'\\''" text "${text}")
-  set(${out} "'${text}'" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/InstallPaths.cmake")
+mixora_full_install_dirs(GAMEDIR DATADIR)
 
 set(script "${full_GAMEDIR}/uninstall")
 set(files ${CMAKE_INSTALL_MANIFEST_FILES} "$ENV{DESTDIR}${script}")
