@@ -6,10 +6,10 @@
 #include <string>
 
 #include "bench/StartupWatch.h"
-#include "platform/qt/Display.h"
-#include "platform/qt/MainFrame.h"
-#include "platform/qt/DesktopProgram.h"
-#include "platform/qt/SettingsLocation.h"
+#include "platform/qt/desktop/Display.h"
+#include "platform/qt/window/MainFrame.h"
+#include "platform/qt/game/DesktopProgram.h"
+#include "platform/qt/desktop/SettingsLocation.h"
 
 int main(int argc, char** argv) {
   using namespace mixora;

@@ -1,4 +1,4 @@
-#include "platform/qt/SingleInstance.h"
+#include "platform/qt/desktop/SingleInstance.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

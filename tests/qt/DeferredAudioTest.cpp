@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/qt/DesktopProgram.h"
+#include "platform/qt/game/DesktopProgram.h"
 #include "tests/sdl/WaveBuilder.h"
 
 namespace mixora::qt::testing {

@@ -21,8 +21,8 @@
 
 #include "GameFixture.h"
 #include "TestDir.h"
-#include "platform/qt/DesktopProgram.h"
-#include "platform/qt/SettingsLocation.h"
+#include "platform/qt/game/DesktopProgram.h"
+#include "platform/qt/desktop/SettingsLocation.h"
 #include "print/Printing.h"
 #include "resources/Menu.h"
 

@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "GameFixture.h"
-#include "platform/qt/SettingsLocation.h"
-#include "platform/qt/SingleInstance.h"
+#include "platform/qt/desktop/SettingsLocation.h"
+#include "platform/qt/desktop/SingleInstance.h"
 
 namespace mixora::qt::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "GameFixture.h"
-#include "platform/qt/Look.h"
+#include "platform/qt/window/Look.h"
 
 namespace mixora::qt::testing {
 namespace {

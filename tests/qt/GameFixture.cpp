@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/qt/SettingsLocation.h"
+#include "platform/qt/desktop/SettingsLocation.h"
 
 namespace mixora::qt::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "TestDir.h"
-#include "platform/qt/MainFrame.h"
-#include "platform/qt/QtProgram.h"
+#include "platform/qt/window/MainFrame.h"
+#include "platform/qt/game/QtProgram.h"
 
 namespace mixora::qt::testing {
 

@@ -15,7 +15,7 @@
 #include <filesystem>
 
 #include "GameFixture.h"
-#include "platform/qt/SettingsLocation.h"
+#include "platform/qt/desktop/SettingsLocation.h"
 #include "resources/Menu.h"
 
 namespace mixora::qt::testing {

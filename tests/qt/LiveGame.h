@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/qt/LiveSound.h"
-#include "platform/qt/LocalSystemTime.h"
-#include "platform/qt/QtWindowSystem.h"
-#include "platform/qt/SilentPorts.h"
+#include "platform/qt/game/LiveSound.h"
+#include "platform/qt/desktop/LocalSystemTime.h"
+#include "platform/qt/window/QtWindowSystem.h"
+#include "platform/qt/game/SilentPorts.h"
 #include "resources/Recordings.h"
 #include "shell/Program.h"
 

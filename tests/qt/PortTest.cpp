@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "TestDir.h"
-#include "platform/qt/Controls.h"
-#include "platform/qt/MainFrame.h"
-#include "platform/qt/QtWindowSystem.h"
-#include "platform/qt/SingleInstance.h"
+#include "platform/qt/window/Controls.h"
+#include "platform/qt/window/MainFrame.h"
+#include "platform/qt/window/QtWindowSystem.h"
+#include "platform/qt/desktop/SingleInstance.h"
 #include "resources/Menu.h"
 
 namespace mixora::qt {

@@ -1,8 +1,8 @@
 // The code page at the toolkit's edge and the accelerator table's keys.
 #include <gtest/gtest.h>
 
-#include "platform/qt/AcceleratorFilter.h"
-#include "platform/qt/CodePage1252.h"
+#include "platform/qt/window/AcceleratorFilter.h"
+#include "platform/qt/window/CodePage1252.h"
 #include "resources/Menu.h"
 
 namespace mixora::qt {

@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "platform/qt/Look.h"
-#include "platform/qt/TextFit.h"
+#include "platform/qt/window/Look.h"
+#include "platform/qt/window/TextFit.h"
 #include "resources/Menu.h"
 
 namespace mixora::qt::testing {

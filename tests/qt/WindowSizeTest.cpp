@@ -17,8 +17,8 @@
 #include <iterator>
 
 #include "GameFixture.h"
-#include "platform/qt/AcceleratorFilter.h"
-#include "platform/qt/WindowState.h"
+#include "platform/qt/window/AcceleratorFilter.h"
+#include "platform/qt/desktop/WindowState.h"
 
 namespace mixora::qt::testing {
 namespace {

@@ -21,7 +21,7 @@
 
 #include "GameFixture.h"
 #include "LiveGame.h"
-#include "platform/qt/SettingsLocation.h"
+#include "platform/qt/desktop/SettingsLocation.h"
 #include "resources/Menu.h"
 
 namespace mixora::qt::testing {

@@ -15,7 +15,7 @@
 #include "GameFixture.h"
 #include "LiveGame.h"
 #include "RunTool.h"
-#include "platform/qt/SettingsLocation.h"
+#include "platform/qt/desktop/SettingsLocation.h"
 #include "resources/Menu.h"
 
 namespace mixora::qt::testing {

@@ -1,0 +1,11 @@
+#include "platform/qt/game/QtProgram.h"
+
+namespace mixora::qt {
+
+QtProgram::QtProgram(std::string settingsPath)
+    : platform{window, sounds, player, speaker, clock, printer, dde, time, std::move(settingsPath)},
+      program(platform) {
+  window.controlName = [this](Hwnd h) { return program.NameOfControl(h); };
+}
+
+}  // namespace mixora::qt

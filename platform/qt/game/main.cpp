@@ -1,0 +1,43 @@
+// Mixora1: the game in a window of its own.
+#include <QApplication>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/qt/desktop/Display.h"
+#include "platform/qt/game/DesktopProgram.h"
+#include "platform/qt/window/MainFrame.h"
+#include "platform/qt/desktop/SettingsLocation.h"
+
+int main(int argc, char** argv) {
+  using namespace mixora;
+  std::string reason;
+  if (!qt::DisplayNamed(&reason)) {
+    std::fprintf(stderr, "Mixora1: cannot open a window: %s\n", reason.c_str());
+    return 1;
+  }
+  std::unique_ptr<QApplication> app;
+  {
+    const qt::StartupGuard guard("Mixora1");
+    app = std::make_unique<QApplication>(argc, argv);
+  }
+  QApplication::setApplicationName(QStringLiteral("Mixora1"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("mixora1"));
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  qt::DesktopProgram game(qt::SettingsFilePath());
+  int code = 0;
+  if (!game.program.Start(SW_SHOWNORMAL, &code)) return code;
+  game.printer.SetOwner(game.window.mainFrame());
+  code = QApplication::exec();
+  // Closed in the middle of a recording: the settings are written and the
+  // window is gone; the process ends now rather than after the recording
+  // (ending it closes the sound device, which silences it).
+  if (game.live.busy()) {
+    std::fflush(nullptr);
+    _exit(code);
+  }
+  return code;
+}

@@ -1,0 +1,317 @@
+#include "platform/qt/window/Arrivals.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+#ifdef MIXORA_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+#include <algorithm>
+#include <utility>
+
+namespace mixora::qt {
+
+// Sees input before any window does.
+class Arrivals::InputFilter : public QObject {
+ public:
+  explicit InputFilter(Arrivals& arrivals) : arrivals_(arrivals) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override { return arrivals_.HoldInput(watched, event); }
+
+ private:
+  Arrivals& arrivals_;
+};
+
+class Arrivals::CloseWatch : public QAbstractNativeEventFilter {
+ public:
+  explicit CloseWatch(Arrivals& arrivals) : arrivals_(arrivals) {}
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    return arrivals_.CloseMessage(type, message);
+  }
+
+ private:
+  Arrivals& arrivals_;
+};
+
+Arrivals::Arrivals(Deliver deliver) : deliver_(std::move(deliver)), receiver_(std::make_unique<QObject>()) {}
+
+Arrivals::~Arrivals() {
+  if (inputFilter_) qApp->removeEventFilter(inputFilter_.get());
+  if (closeWatch_) qApp->removeNativeEventFilter(closeWatch_.get());
+  for (auto& [id, timer] : timers_) delete timer;
+}
+
+void Arrivals::Watch(std::function<uintptr_t()> window) {
+  window_ = std::move(window);
+  // The window manager's close request, taken where it arrives.
+  closeWatch_ = std::make_unique<CloseWatch>(*this);
+  qApp->installNativeEventFilter(closeWatch_.get());
+  // Installed last, so that it sees input first (the accelerators' included).
+  inputFilter_ = std::make_unique<InputFilter>(*this);
+  qApp->installEventFilter(inputFilter_.get());
+}
+
+void Arrivals::Close() {
+  closed_ = true;
+  for (auto& [id, timer] : timers_) timer->stop();
+}
+
+void Arrivals::Later(std::function<void()> call) {
+  QMetaObject::invokeMethod(receiver_.get(), std::move(call), Qt::QueuedConnection);
+}
+
+void Arrivals::Arrive(uint16_t message, WPARAM wParam, LPARAM lParam, bool posted) {
+  if (closed_) return;
+  if (holding_ > 0 || !held_.empty()) {
+    // Also while held messages wait for their turn: they go first.
+    held_.push_back({message, wParam, lParam, posted});
+    QueueReplay();
+    return;
+  }
+  deliver_(message, wParam, lParam);
+  if (posted && afterPosted) afterPosted(message);
+}
+
+void Arrivals::CloseRequest() {
+  if (closed_) return;
+  if (holding_ > 0) {
+    // The user is leaving: the sound stops now, and the program closes as
+    // soon as the step it is in has ended.
+    if (!leaving_) {
+      leaving_ = true;
+      held_.push_back({WM_CLOSE, 0, 0, false});
+      if (onLeaving) onLeaving();
+    }
+    return;
+  }
+  Arrive(WM_CLOSE, 0, 0, false);
+}
+
+// ---- Timers -----------------------------------------------------------------------
+
+uint16_t Arrivals::SetTimer(uint16_t id, uint16_t milliseconds) {
+  if (closed_ || id == 0) return 0;
+  QTimer*& timer = timers_[id];
+  if (timer == nullptr) {
+    timer = new QTimer();
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, receiver_.get(), [this, id] { TimerFired(id); });
+  }
+  // Periodic until killed; starting a running timer starts its period afresh.
+  // The shortest period is 10 ms, so that no timer can keep the loop busy.
+  periods_[id] = std::max<int>(milliseconds, 10);
+  timer->start(periods_[id]);
+  return id;
+}
+
+bool Arrivals::timerActive(uint16_t id) const {
+  auto it = timers_.find(id);
+  return it != timers_.end() && it->second->isActive();
+}
+
+void Arrivals::KillTimer(uint16_t id) {
+  auto it = timers_.find(id);
+  if (it != timers_.end()) it->second->stop();
+  // A tick that waited for its turn goes with it.
+  heldTimers_.erase(std::remove(heldTimers_.begin(), heldTimers_.end(), id), heldTimers_.end());
+}
+
+void Arrivals::TimerFired(uint16_t id) {
+  if (closed_) return;
+  if (holding_ > 0 || !held_.empty() || !heldTimers_.empty()) {
+    // Fallen due while the program was busy: it fires once, afterwards.
+    if (std::find(heldTimers_.begin(), heldTimers_.end(), id) == heldTimers_.end()) heldTimers_.push_back(id);
+    QueueReplay();
+    return;
+  }
+  deliver_(WM_TIMER, id, 0);
+}
+
+// ---- Holding while a sound plays ---------------------------------------------------
+
+bool Arrivals::InputHeld() const { return holding_ > 0 || !heldInput_.empty(); }
+
+bool Arrivals::HoldInput(QObject* target, QEvent* event) {
+  if (replayingInput_ || !InputHeld()) return false;
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Comes before its key reaches any window: taken, so that no shortcut
+    // (a menu's letter with Alt, the menu bar's own keys) acts now. The key
+    // itself is held at its window, and tries the shortcuts when its turn
+    // comes.
+    event->accept();
+    return true;
+  }
+  if (!target->isWindowType()) return false;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+      break;
+    default:
+      return false;
+  }
+  heldInput_.push_back({QPointer<QObject>(target), std::unique_ptr<QEvent>(event->clone())});
+  QueueReplay();
+  return true;
+}
+
+void Arrivals::KeepAlive(const std::function<bool()>& done, std::optional<TimePoint> until) {
+  if (leaving_ || closed_) return;
+  ++holding_;
+  // A sound started by a replayed key: what comes now is held again.
+  const bool replaying = std::exchange(replayingInput_, false);
+  QTimer wake;
+  wake.setTimerType(Qt::PreciseTimer);
+  wake.setSingleShot(true);
+  const auto due = [&] { return until && std::chrono::steady_clock::now() >= *until; };
+  if (until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now());
+    wake.start(static_cast<int>(std::clamp<int64_t>(left.count(), 0, 1 << 30)));
+  }
+  // Painting, the window manager's messages and the window's own events go
+  // on; input is kept back (InputFilter) in the order it came. (Qt's own
+  // exclusion of input would keep back the window manager's close request
+  // too, which is to stop the sound now.)
+  while (!leaving_ && !done() && !due()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  --holding_;
+  replayingInput_ = replaying;
+  QueueReplay();
+}
+
+void Arrivals::WakeUp() {
+  if (QCoreApplication::instance() != nullptr) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+  }
+}
+
+void Arrivals::QueueReplay() {
+  if (holding_ > 0 || replayQueued_ || (held_.empty() && heldTimers_.empty() && heldInput_.empty())) return;
+  replayQueued_ = true;
+  Later([this] { ReplayHeld(); });
+}
+
+void Arrivals::ReplayHeld() {
+  replayQueued_ = false;
+  ReplayMessages();
+  // Then what was typed or clicked meanwhile, one at a time in its order:
+  // the next waits for the loop to run again, so that what this one caused
+  // (a menu's choice arrives once the loop runs) comes before it.
+  while (holding_ == 0 && !closed_ && !heldInput_.empty() && held_.empty() && heldTimers_.empty()) {
+    HeldInput input = std::move(heldInput_.front());
+    heldInput_.pop_front();
+    if (input.target.isNull()) continue;
+    Replay(input);
+    ReplayMessages();
+    break;
+  }
+  QueueReplay();
+}
+
+void Arrivals::Replay(HeldInput& input) {
+  replayingInput_ = true;
+  QEvent* event = input.event.get();
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    // As a key typed now: to the window that has the focus now (a dialog
+    // opened by an earlier key), and through the shortcuts first.
+    auto* key = static_cast<QKeyEvent*>(event);
+    QWindow* window = QGuiApplication::focusWindow();
+    if (window == nullptr) window = qobject_cast<QWindow*>(input.target.data());
+    bool taken = false;
+    if (window != nullptr && key->type() == QEvent::KeyPress) {
+      taken = QWindowSystemInterface::handleShortcutEvent(
+          window, key->timestamp(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+          key->nativeModifiers(), key->text(), key->isAutoRepeat(), static_cast<ushort>(key->count()));
+    }
+    if (!taken) QCoreApplication::sendEvent(window != nullptr ? static_cast<QObject*>(window) : input.target.data(), key);
+  } else {
+    QCoreApplication::sendEvent(input.target, event);
+  }
+  replayingInput_ = false;
+}
+
+void Arrivals::ReplayMessages() {
+  while (holding_ == 0 && !closed_) {
+    if (!held_.empty()) {
+      const Held h = held_.front();
+      held_.pop_front();
+      deliver_(h.message, h.wParam, h.lParam);
+      if (h.posted && afterPosted) afterPosted(h.message);
+      continue;
+    }
+    if (!heldTimers_.empty()) {
+      const uint16_t id = heldTimers_.front();
+      heldTimers_.erase(heldTimers_.begin());
+      // A timer killed meanwhile does not fire; one still running starts its
+      // next period now.
+      if (!timerActive(id)) continue;
+      timers_[id]->start(periods_[id]);
+      deliver_(WM_TIMER, id, 0);
+      continue;
+    }
+    break;
+  }
+  if (closed_) {
+    held_.clear();
+    heldTimers_.clear();
+  }
+}
+
+// ---- The close request --------------------------------------------------------------
+
+bool Arrivals::CloseMessage(const QByteArray& type, void* message) {
+#ifndef MIXORA_HAVE_XCB
+  Q_UNUSED(type);
+  Q_UNUSED(message);
+  return false;
+#else
+  // Seen as it comes from the X server: Qt counts WM_DELETE_WINDOW as input
+  // and may keep it back behind a wait of its own.
+  if (type != "xcb_generic_event_t" || !window_ || closed_) return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
+  const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+  if (client->format != 32 || client->window != static_cast<xcb_window_t>(window_())) return false;
+  if (deleteAtom_ == 0) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr) return false;
+    xcb_connection_t* c = x11->connection();
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> protocols(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 12, "WM_PROTOCOLS"), nullptr), free);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> remove(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 16, "WM_DELETE_WINDOW"), nullptr), free);
+    if (!protocols || !remove) return false;
+    protocolsAtom_ = protocols->atom;
+    deleteAtom_ = remove->atom;
+  }
+  if (client->type != protocolsAtom_ || client->data.data32[0] != deleteAtom_) return false;
+  // Queued: the request is handled from the loop, as the close event would be.
+  Later([this] { CloseRequest(); });
+  return true;
+#endif
+}
+
+}  // namespace mixora::qt

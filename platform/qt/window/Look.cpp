@@ -1,0 +1,243 @@
+#include "platform/qt/window/Look.h"
+
+#include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace mixora::qt {
+namespace {
+
+constexpr const char* kZoomProperty = "mixoraZoom";
+
+// The menu bar's extension button, there for when the bar is too narrow for
+// its items: its ">>" is drawn when it is painted, rather than read from
+// image files for every start.
+class ChevronIcon final : public QIconEngine {
+ public:
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QPalette::ColorGroup group = mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
+    QColor ink = QGuiApplication::palette().color(group, QPalette::ButtonText);
+    ink.setAlphaF(0.6);
+    painter->setPen(QPen(ink, std::max(1.0, rect.height() / 16.0)));
+    const QRectF r(rect);
+    const qreal arm = r.height() * 0.18, step = r.width() * 0.3;
+    for (const qreal x : {r.center().x() - step / 2, r.center().x() + step / 2}) {
+      const QPointF tip(x + arm / 2, r.center().y());
+      const QPointF points[] = {{tip.x() - arm, tip.y() - arm}, tip, {tip.x() - arm, tip.y() + arm}};
+      painter->drawPolyline(points, 3);
+    }
+    painter->restore();
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    return pixmap;
+  }
+  QIconEngine* clone() const override { return new ChevronIcon; }
+};
+
+// WCAG's relative luminance and contrast ratio.
+qreal Luminance(const QColor& colour) {
+  const auto channel = [](qreal c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+}  // namespace
+
+qreal ContrastRatio(const QColor& a, const QColor& b) {
+  const qreal la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor FocusColour(const QPalette& palette, const QColor& inside, const QColor& outside) {
+  constexpr qreal kLeast = 3;
+  const QColor candidates[] = {palette.color(QPalette::Highlight), palette.color(QPalette::WindowText),
+                               palette.color(QPalette::Text), QColor(Qt::black), QColor(Qt::white)};
+  QColor best = candidates[0];
+  qreal bestContrast = 0;
+  for (const QColor& c : candidates) {
+    const qreal contrast = std::min(ContrastRatio(c, inside), ContrastRatio(c, outside));
+    if (contrast >= kLeast) return c;
+    if (contrast > bestContrast) {
+      best = c;
+      bestContrast = contrast;
+    }
+  }
+  return best;
+}
+
+namespace {
+
+// A focus mark: a rectangle two pixels wide (more when zoomed) along the
+// inside of `rect`.
+void DrawFocusMark(QPainter* painter, const QRect& rect, const QColor& colour, qreal zoom) {
+  const int width = std::max(2, qRound(2 * zoom));
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(colour);
+  const QRect r = rect;
+  painter->drawRect(QRect(r.left(), r.top(), r.width(), width));
+  painter->drawRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width));
+  painter->drawRect(QRect(r.left(), r.top(), width, r.height()));
+  painter->drawRect(QRect(r.right() - width + 1, r.top(), width, r.height()));
+  painter->restore();
+}
+
+// How much a widget's content is zoomed: the zoom of the area it stands in.
+qreal ZoomOf(const QWidget* widget) {
+  for (int depth = 0; widget != nullptr && depth < 6; ++depth, widget = widget->parentWidget()) {
+    const QVariant zoom = widget->property(kZoomProperty);
+    if (zoom.isValid()) return zoom.toReal();
+    if (widget->isWindow()) break;
+  }
+  return 1;
+}
+
+// The desktop's style, with that one icon drawn, and the sizes of the
+// controls' parts (check boxes' indicators, scroll bars, frames) zoomed
+// with the content they stand in.
+class GameStyle final : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int size = QProxyStyle::pixelMetric(metric, option, widget);
+    switch (metric) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_CheckBoxLabelSpacing:
+      case PM_ScrollBarExtent:
+      case PM_ScrollBarSliderMin:
+      case PM_DefaultFrameWidth:
+      case PM_FocusFrameHMargin:
+      case PM_FocusFrameVMargin: {
+        const qreal zoom = ZoomOf(widget);
+        return zoom == 1 ? size : std::max(size > 0 ? 1 : 0, qRound(size * zoom));
+      }
+      default:
+        return size;
+    }
+  }
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_FrameFocusRect) {
+      // A check box's focus, after the keyboard moved it: a box around its
+      // label that stands out from the ground it is on.
+      if (!(option->state & State_KeyboardFocusChange)) return;
+      const QColor ground = option->palette.color(QPalette::Window);
+      DrawFocusMark(painter, option->rect, FocusColour(option->palette, ground, ground), ZoomOf(widget));
+      return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (element == PE_PanelLineEdit && (option->state & State_HasFocus) && !(option->state & State_ReadOnly)) {
+      // The entry's focus: its border drawn over in a colour that stands out
+      // from the white inside and from the window's ground outside.
+      const QColor inside = option->palette.color(QPalette::Base);
+      const QColor outside = widget != nullptr && widget->parentWidget() != nullptr
+                                 ? widget->parentWidget()->palette().color(QPalette::Window)
+                                 : option->palette.color(QPalette::Window);
+      DrawFocusMark(painter, option->rect, FocusColour(option->palette, inside, outside), ZoomOf(widget));
+    }
+  }
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+    if (icon == SP_ToolBarHorizontalExtensionButton) return QIcon(new ChevronIcon);
+    return QProxyStyle::standardIcon(icon, option, widget);
+  }
+};
+
+}  // namespace
+
+void SetZoomOfArea(QWidget* area, qreal zoom) {
+  area->setProperty(kZoomProperty, zoom);
+  // Frames and scroll bars take their new sizes.
+  for (QWidget* w : area->findChildren<QWidget*>()) {
+    QEvent changed(QEvent::StyleChange);
+    QCoreApplication::sendEvent(w, &changed);
+    w->updateGeometry();
+    if (auto* frame = qobject_cast<QFrame*>(w); frame != nullptr && frame->frameShape() == QFrame::Box) {
+      frame->setLineWidth(std::max(1, qRound(zoom)));
+    }
+  }
+}
+
+void UseGameStyle() {
+  if (dynamic_cast<GameStyle*>(QApplication::style()) != nullptr) return;
+  QApplication::setStyle(new GameStyle(QStyleFactory::create(QApplication::style()->name())));
+}
+
+void StyleMainWindow(QWidget* frame, QWidget* client, QWidget* menuBar) {
+  QFont font = QApplication::font();
+  const qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : 10;
+  font.setPointSizeF(std::max<qreal>(points * 1.2, 11));
+  frame->setFont(font);
+  // The menu bar keeps the desktop's size, so that all of it fits the window.
+  menuBar->setFont(QApplication::font());
+
+  QPalette palette = frame->palette();
+  palette.setColor(QPalette::Window, QColor(0xE6, 0xF2, 0xFB));
+  palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::WindowText, QColor(0x1A, 0x23, 0x3A));
+  palette.setColor(QPalette::Text, QColor(0x1A, 0x23, 0x3A));
+  client->setPalette(palette);
+}
+
+namespace {
+bool IsPuzzleView(std::string_view name) { return name == "hwndWordView" || name == "hwndMathView"; }
+}  // namespace
+
+QFont ControlFont(const QWidget* control, const char* name) {
+  QFont font = control->font();
+  // The puzzle itself: the scrambled word or the sum, in bold; and the
+  // operations' signs, which are small glyphs.
+  if (IsPuzzleView(name) || std::string_view(name).substr(0, 6) == "hwndOp") font.setBold(true);
+  return font;
+}
+
+void StyleControl(QWidget* view, const char* name) {
+  const std::string_view n(name);
+  const bool puzzle = IsPuzzleView(n);
+  if (!puzzle && n != "hwndStatus") return;
+  // Lines of text without a frame stand on the window's own background.
+  QPalette palette = view->palette();
+  palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+  if (puzzle) {
+    palette.setColor(QPalette::Text, QColor(0x0B, 0x3D, 0x91));
+    // Three lines in three rows of the layout: no room for a wide margin.
+    if (auto* pane = qobject_cast<QPlainTextEdit*>(view)) pane->document()->setDocumentMargin(1);
+  }
+  view->setPalette(palette);
+}
+
+QStringList WidestTexts(const char* name) {
+  QStringList lines;
+  const std::string_view n(name);
+  if (n == "hwndMathView") {
+    // As the exercises show them: "  %4i", "%s %4i" and eight dashes.
+    const QString signs = QStringLiteral("+-*") + QChar(0x00F7);
+    for (char digit = '0'; digit <= '9'; ++digit) {
+      const QString number(4, QLatin1Char(digit));
+      lines << QStringLiteral("  ") + number;
+      for (QChar sign : signs) lines << QString(sign) + QLatin1Char(' ') + number;
+    }
+    lines << QString(8, QLatin1Char('-'));
+  } else if (n == "hwndWordView") {
+    // The longest scramble: 19 letters.
+    for (char letter = 'a'; letter <= 'z'; ++letter) lines << QString(19, QLatin1Char(letter));
+  }
+  return lines;
+}
+
+}  // namespace mixora::qt
