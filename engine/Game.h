@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/AnswerObserver.h"
 #include "engine/GameState.h"
 #include "engine/Random.h"
 #include "engine/Views.h"
@@ -15,6 +16,8 @@ struct Game {
   GameState state;
   Random random;
   Views& views;
+  // Told of every puzzle shown, answer judged and skip; none when null.
+  AnswerObserver* observer = nullptr;
 };
 
 // File names, relative to the current directory.

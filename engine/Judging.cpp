@@ -68,7 +68,9 @@ void CheckAnswer(Game& game) {
   char entry[kJudgeRead];
   game.views.GetText(Control::Answer, entry, kJudgeRead);
   if (entry[0] != '\0') {
-    if (std::strcmp(entry, s.answerText) == 0) {
+    const bool right = std::strcmp(entry, s.answerText) == 0;
+    if (game.observer != nullptr) game.observer->Answered(s, entry, right);
+    if (right) {
       RecordRight(game);
     } else {
       RecordWrong(game);
@@ -84,6 +86,7 @@ void CheckAnswer(Game& game) {
 
 void SkipPuzzle(Game& game) {
   GameState& s = game.state;
+  if (game.observer != nullptr) game.observer->Skipped(s);
   game.views.SetText(Control::Answer, s.answerText);
   NewPuzzle(game);
   ++s.skipCount;

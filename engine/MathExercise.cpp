@@ -152,6 +152,7 @@ void NewMathExercise(Game& game) {
   views.Show(Control::WordView, false);
   views.Show(Control::MathView, true);
   views.SetText(Control::MathView, s.displayText);
+  if (game.observer != nullptr) game.observer->PuzzleShown(s);
 }
 
 void SetOperationPreset(Game& game, int16_t add, int16_t sub, int16_t mul, int16_t div) {

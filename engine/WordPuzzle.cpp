@@ -12,6 +12,7 @@ void ShowWord(Game& game) {
   game.views.Show(Control::WordView, true);
   game.views.Show(Control::MathView, false);
   game.views.SetText(Control::WordView, game.state.displayText);
+  if (game.observer != nullptr) game.observer->PuzzleShown(game.state);
 }
 
 // The empty puzzle: no texts, an empty word view. No draw is taken and
