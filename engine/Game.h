@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/AnswerObserver.h"
 #include "engine/GameState.h"
@@ -95,13 +96,18 @@ void UpdateStars(Game& game);
 
 // Empties the journal file (making it when it is missing) and the buffer.
 // When something is there under the journal's name that cannot be emptied,
-// state.journalNotEmptied is set, and the report prints none of it.
+// the run has no journal of its own (state.journalOurs is false) until a
+// flush can make or empty one, and the report prints none of it.
 void ResetJournal(GameState& state);
 void AppendJournal(GameState& state, const char* line);
 // Writes the buffered lines to the journal file. Lines the file did not take
 // (it cannot be opened, or the disk is full) stay in the buffer for the next
 // flush, and the result is false; true when the buffer is empty afterwards.
 bool FlushJournal(GameState& state);
+// The journal opened for the report (mode "rb"), or null when the file under
+// its name cannot be read or is not this run's. When the file is shorter
+// than what this run wrote to it, state.journalLinesLost is set.
+std::FILE* OpenJournalForReport(GameState& state);
 void AppendHistory(Game& game, Control pane, const char* entry);
 
 }  // namespace mixora

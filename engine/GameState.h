@@ -62,12 +62,20 @@ struct GameState {
   char avoidOp = 0;
 
   char journalBuffer[kJournalBufferSize] = {};
-  // Set when result lines had to be dropped from journalBuffer because the
-  // journal file took none of them (a full disk); cleared at start-up.
+  // Set when some of this run's result lines are in neither journalBuffer
+  // nor the journal file: dropped from the buffer because the file took none
+  // of them (a full disk), or gone from the file after they were written (it
+  // was deleted, cut or replaced while the game ran); cleared at start-up.
   bool journalLinesLost = false;
-  // Set when the journal file was there at start-up but could not be
-  // emptied: whatever it holds may be another run's, so it is not printed.
-  bool journalNotEmptied = false;
+  // The journal file that is this run's: the one start-up emptied, or one a
+  // flush made or emptied since. Until there is one (something under the
+  // journal's name could not be emptied) journalOurs is false, and nothing
+  // under that name is printed: it may hold another run's lines.
+  bool journalOurs = false;
+  uint64_t journalDevice = 0;
+  uint64_t journalInode = 0;
+  // How many bytes this run has written to that file.
+  int64_t journalBytes = 0;
 };
 
 // A view of one pool's text, count and capacity.

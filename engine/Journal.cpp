@@ -1,5 +1,4 @@
 // The results journal "Mixora.prt" and the two history panes.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,15 +26,54 @@ size_t WholeLines(const char* text, size_t written) {
   return written;
 }
 
+bool IsOurs(const GameState& state, const FileFacts& file) {
+  return state.journalOurs && file.device == state.journalDevice && file.inode == state.journalInode;
+}
+
+void TakeAsOurs(GameState& state, const FileFacts& file) {
+  state.journalOurs = true;
+  state.journalDevice = file.device;
+  state.journalInode = file.inode;
+  state.journalBytes = 0;
+}
+
+// Opens this run's journal for appending, or returns -1; `*start` receives
+// its length. A file under the journal's name that is not this run's (made
+// just now, put there in place of this run's, or one start-up could not
+// empty) is emptied and so becomes this run's; whatever this run had
+// written to the one before is then gone from the journal, and so is
+// whatever was cut from this run's own file.
+int OpenOurJournal(GameState& state, int64_t* start) {
+  FileFacts file;
+  const int fd = OpenRegularFileForWriting(kJournalFileName, true, &file);
+  if (fd < 0) return -1;
+  // A file made just now is a new one even when it has the number of one
+  // deleted before.
+  if (file.made || !IsOurs(state, file)) {
+    if (file.size > 0 && !CutTo(fd, 0)) {
+      close(fd);
+      return -1;
+    }
+    if (state.journalBytes > 0) state.journalLinesLost = true;
+    TakeAsOurs(state, file);
+    file.size = 0;
+  } else if (file.size < state.journalBytes) {
+    state.journalLinesLost = true;
+    state.journalBytes = file.size;
+  }
+  *start = file.size;
+  return fd;
+}
+
 // Writes the `length` bytes of `text` at the end of the journal. Returns how
 // many bytes, from the start, are in the file as whole lines: `length` when
 // all went well. On a short write, a write error (a full disk) or a close
 // that reports one, the file is cut back to the lines known to be written,
 // so that a later flush can write the rest without leaving half a line or a
 // line twice.
-size_t AppendToJournal(const char* text, size_t length) {
+size_t AppendToJournal(GameState& state, const char* text, size_t length) {
   int64_t start = 0;
-  const int fd = OpenRegularFileForWriting(kJournalFileName, true, &start);
+  const int fd = OpenOurJournal(state, &start);
   if (fd < 0) return 0;
   size_t written = 0;
   while (written < length) {
@@ -50,13 +88,14 @@ size_t AppendToJournal(const char* text, size_t length) {
     // Whether those bytes reached the disk is unknown: count none of them,
     // and take them out of the file where it can still be opened.
     kept = 0;
-    int64_t now = 0;
+    FileFacts now;
     const int again = OpenRegularFileForWriting(kJournalFileName, false, &now);
     if (again >= 0) {
-      if (now > start) CutTo(again, start);
+      if (IsOurs(state, now) && now.size > start) CutTo(again, start);
       close(again);
     }
   }
+  state.journalBytes += static_cast<int64_t>(kept);
   return kept;
 }
 
@@ -81,15 +120,15 @@ void MakeRoom(GameState& state, size_t room) {
 void ResetJournal(GameState& state) {
   // Emptied only when it is a regular file; the file is cut to nothing
   // after it has been found to be one. Something in its place that cannot
-  // be emptied (a read-only file, one of another user, anything but a
-  // regular file) is not this run's journal.
-  const int fd = OpenRegularFileForWriting(kJournalFileName, false, nullptr);
+  // be emptied (a read-only file, one of another user, a link, anything but
+  // a regular file) is not this run's journal.
+  state.journalOurs = false;
+  state.journalBytes = 0;
+  FileFacts file;
+  const int fd = OpenRegularFileForWriting(kJournalFileName, false, &file);
   if (fd >= 0) {
-    state.journalNotEmptied = !CutTo(fd, 0);
+    if (CutTo(fd, 0)) TakeAsOurs(state, file);
     close(fd);
-  } else {
-    struct stat st {};
-    state.journalNotEmptied = lstat(kJournalFileName, &st) == 0 || errno != ENOENT;
   }
   std::memset(state.journalBuffer, 0, sizeof state.journalBuffer);
   state.journalLinesLost = false;
@@ -100,15 +139,28 @@ bool FlushJournal(GameState& state) {
   const size_t used = std::strlen(buffer);
   if (used == 0) {
     // Nothing to add; the file is still made when it is missing.
-    const int fd = OpenRegularFileForWriting(kJournalFileName, true, nullptr);
+    int64_t start = 0;
+    const int fd = OpenOurJournal(state, &start);
     if (fd >= 0) close(fd);
     return true;
   }
-  const size_t written = AppendToJournal(buffer, used);
+  const size_t written = AppendToJournal(state, buffer, used);
   // What was written leaves the buffer; what was not stays for the next flush.
   std::memmove(buffer, buffer + written, used - written);
   std::memset(buffer + used - written, 0, sizeof state.journalBuffer - (used - written));
   return written == used;
+}
+
+std::FILE* OpenJournalForReport(GameState& state) {
+  FileFacts file;
+  std::FILE* journal = OpenRegularFileForReading(kJournalFileName, "rb", &file);
+  if (journal == nullptr) return nullptr;
+  if (!IsOurs(state, file)) {
+    std::fclose(journal);
+    return nullptr;
+  }
+  if (file.size < state.journalBytes) state.journalLinesLost = true;
+  return journal;
 }
 
 void AppendJournal(GameState& state, const char* line) {

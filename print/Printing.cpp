@@ -175,11 +175,13 @@ void PrintResults(Game& game, Printer& printer, const SystemDate& date, MessageB
   int16_t page = 1;
   header.Draw(*device, page);
 
-  // A journal that could not be emptied at start-up may still hold another
-  // run's lines: it counts as one that cannot be read.
-  std::FILE* journal = s.journalNotEmptied ? nullptr : OpenRegularFileForReading(kJournalFileName, "rb");
-  // The report is short of lines when the file cannot be read, and when some
-  // lines could not be written to it (a full disk).
+  // A journal that is not this run's (one that could not be emptied at
+  // start-up may still hold another run's lines) counts as one that cannot
+  // be read.
+  std::FILE* journal = OpenJournalForReport(s);
+  // The report is short of lines when the file cannot be read, when some
+  // lines could not be written to it (a full disk), and when some that were
+  // are no longer in it.
   if (journal == nullptr || !allWritten || s.journalLinesLost) {
     boxes.ShowMessageBox(kJournalProblemText, kJournalProblemCaption);
   }

@@ -90,7 +90,8 @@ TEST_F(JournalTest, LinesTheFileCannotTakeStayAndTheOldestMakeRoom) {
 
 TEST_F(JournalTest, AFullDiskKeepsWhatItDidNotTakeAndTheFileHoldsOnlyWholeLines) {
   const std::string before(1000, 'x');
-  dir.Write(kJournalFileName, before);
+  ResetJournal(s);
+  dir.Write(kJournalFileName, before);  // into this run's journal
   for (int n = 1; n <= 3; ++n) AppendJournal(s, Line(n).c_str());
   {
     FileSizeLimit full(1050);  // line 1 fits, line 2 only in part
@@ -120,6 +121,32 @@ TEST_F(JournalTest, AThingThatIsNotAFileIsNeitherWaitedOnNorWrittenThrough) {
     EXPECT_NE(stat(("missing-target-of-" + std::string(kJournalFileName)).c_str(), &st), 0)
         << "the link's target was made";
     ResetJournal(s);
+  }
+}
+
+// A name under which the journal would reach another file: the game never
+// writes through it, whoever made it, so the other file keeps its bytes.
+TEST_F(JournalTest, ALinkOrASecondNameIsNeitherEmptiedNorWrittenThrough) {
+  const struct {
+    const char* what;
+    int (*make)(const char* target, const char* name);
+  } cases[] = {
+      {"a link to a file", [](const char* target, const char* name) { return symlink(target, name); }},
+      {"a second name of a file", [](const char* target, const char* name) { return link(target, name); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempCurrentDir here;
+    const std::string homework = "my own words\n";
+    here.Write("homework.txt", homework);
+    ASSERT_EQ(c.make((here.path() + "/homework.txt").c_str(), kJournalFileName), 0);
+    ResetJournal(s);
+    EXPECT_FALSE(s.journalOurs);
+    AppendJournal(s, Line(1).c_str());
+    EXPECT_FALSE(FlushJournal(s));
+    EXPECT_EQ(std::string(s.journalBuffer), Line(1));
+    EXPECT_EQ(here.Read("homework.txt"), homework);
+    EXPECT_EQ(OpenJournalForReport(s), nullptr);  // the report shows nothing of it
   }
 }
 

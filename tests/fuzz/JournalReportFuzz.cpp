@@ -99,11 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lines.push_back(full ? GameLine(line) : line.substr(0, mixora::kJournalBufferSize - 1));  // a line is cut to the buffer
   }
   const std::string before(in.Rest());
-  mixora::fuzz::WriteFile(mixora::kJournalFileName, before.data(), before.size());
 
   mixora::MemoryViews views;
   mixora::Game game(views);
   mixora::GameState& s = game.state;
+  // This run's journal, which then holds `before` (as if edited by hand).
+  mixora::fuzz::WriteFile(mixora::kJournalFileName, "", 0);
+  mixora::ResetJournal(s);
+  mixora::fuzz::WriteFile(mixora::kJournalFileName, before.data(), before.size());
   s.rightCount = i16(4);
   s.wrongCount = i16(6);
   s.skipCount = i16(8);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -187,7 +188,7 @@ TEST_F(ResultsTest, AJournalThatCouldNotBeEmptiedAtStartIsNotPrinted) {
     WithoutRootRights user;
     ASSERT_TRUE(user.ok());
     ResetJournal(s);
-    EXPECT_TRUE(s.journalNotEmptied);
+    EXPECT_FALSE(s.journalOurs);
     SetQuestion("olhel", "hello");
     for (const char* typed : {"a", "b", "c"}) {
       views.SetText(Control::Answer, typed);
@@ -206,7 +207,7 @@ TEST_F(ResultsTest, AJournalThatCouldNotBeEmptiedAtStartIsNotPrinted) {
   // Once the journal can be emptied again, the next start prints as usual.
   ASSERT_EQ(chmod(kJournalFileName, 0644), 0);
   ResetJournal(s);
-  EXPECT_FALSE(s.journalNotEmptied);
+  EXPECT_TRUE(s.journalOurs);
   AppendJournal(s, "X  olhel a\r\n");
   log.clear();
   printer.ClearRecord();
@@ -251,6 +252,80 @@ TEST_F(ResultsTest, LinesDroppedForRoomShowTheBoxInEveryLaterReport) {
     EXPECT_EQ(log[3], "messagebox \"Kid's Mixora\" \"There was a problem printing from mixora.prt\"");
   }
   EXPECT_STREQ(s.journalBuffer, "");  // what was kept is in the file
+}
+
+// Writes a file in the current directory.
+void WriteHere(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+
+// Lines written to the journal that are no longer in it when the report is
+// printed: the box, then what the file holds.
+TEST_F(ResultsTest, LinesGoneFromTheJournalShowTheBoxAndWhatIsLeft) {
+  const struct {
+    const char* what;
+    void (*change)();
+    std::vector<std::string> left;
+  } cases[] = {
+      {"deleted", [] { std::remove(kJournalFileName); }, {"   q3 a3"}},
+      {"cut to nothing", [] { ASSERT_EQ(truncate(kJournalFileName, 0), 0); }, {"   q3 a3"}},
+      {"cut after its first line", [] { ASSERT_EQ(truncate(kJournalFileName, 10), 0); }, {Line(1), "   q3 a3"}},
+      {"replaced by another file",
+       [] {
+         WriteHere("other", "   zz zz\r\n");
+         ASSERT_EQ(std::rename("other", kJournalFileName), 0);
+       },
+       {"   q3 a3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempCurrentDir here;
+    ResetJournal(s);
+    AppendJournal(s, (Line(1) + "\r\n").c_str());
+    AppendJournal(s, (Line(2) + "\r\n").c_str());
+    ASSERT_TRUE(FlushJournal(s));  // a batch written, as play goes on
+    c.change();
+    AppendJournal(s, "   q3 a3\r\n");
+    log.clear();
+    printer.ClearRecord();
+    Results();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[3], "messagebox \"Kid's Mixora\" \"There was a problem printing from mixora.prt\"");
+    EXPECT_EQ(BodyTexts(), c.left);
+  }
+}
+
+// A journal this run made afresh, or emptied itself after start-up, holds
+// this run's lines alone: they are printed, with no box.
+TEST_F(ResultsTest, AJournalMadeOrEmptiedByThisRunAfterStartIsPrinted) {
+  const struct {
+    const char* what;
+    void (*atStart)();
+    void (*later)();
+  } cases[] = {
+      {"a link that led nowhere, then removed",
+       [] { ASSERT_EQ(symlink("no-such-file", kJournalFileName), 0); },
+       [] { ASSERT_EQ(unlink(kJournalFileName), 0); }},
+      {"a directory, then a file of an earlier run",
+       [] { ASSERT_EQ(mkdir(kJournalFileName, 0755), 0); },
+       [] {
+         ASSERT_EQ(rmdir(kJournalFileName), 0);
+         WriteHere(kJournalFileName, "   old line\r\n");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempCurrentDir here;
+    c.atStart();
+    ResetJournal(s);
+    AppendJournal(s, "   olhel hello\r\n");
+    c.later();
+    log.clear();
+    printer.ClearRecord();
+    Results();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("messagebox", 0) == 0; }),
+              0);
+    EXPECT_EQ(BodyTexts(), (std::vector<std::string>{"   olhel hello"}));
+    EXPECT_EQ(here.Read(kJournalFileName), "   olhel hello\r\n");
+  }
 }
 
 TEST_F(ResultsTest, PositionsUseSixteenBitArithmetic) {
