@@ -38,10 +38,13 @@ void ExpectGuardHolds(const std::string& path) {
   EXPECT_TRUE(second.OtherRunning());
 }
 
-TEST(LockFilePathTest, TheRuntimeDirectoryFirstThenAPrivateSharedFolderMadeWhenMissing) {
+TEST(LockFilePathTest, TheConfigFolderFirstThenTheRuntimeDirectoryThenAPrivateSharedFolderMadeWhenMissing) {
   Places p;
   p.folders.runtime = p.dir.path() + "/runtime";
   mkdir(p.folders.runtime.c_str(), 0700);
+  EXPECT_EQ(LockFilePath(p.folders), p.ConfigLock());
+
+  chmod(p.folders.config.c_str(), 0770);  // not ours alone
   EXPECT_EQ(LockFilePath(p.folders), p.folders.runtime + "/mixora1.lock");
 
   p.folders.runtime.clear();
@@ -231,9 +234,9 @@ TEST(SingleInstanceTest, ALockFileThatCannotBeUsedMovesTheLockToTheNextFolder) {
     const struct {
       std::string lock;
       std::string next;
-    } steps[] = {{p.folders.runtime + "/mixora1.lock", p.folders.shared + "/mixora1.lock"},
-                 {p.folders.shared + "/mixora1.lock", p.ConfigLock()},
-                 {p.ConfigLock(), p.folders.game}};
+    } steps[] = {{p.ConfigLock(), p.folders.runtime + "/mixora1.lock"},
+                 {p.folders.runtime + "/mixora1.lock", p.folders.shared + "/mixora1.lock"},
+                 {p.folders.shared + "/mixora1.lock", p.folders.game}};
     int n = 0;
     for (const auto& step : steps) {
       const std::string scratch = p.dir.path() + "/scratch" + std::to_string(++n);
@@ -272,6 +275,81 @@ TEST(SingleInstanceTest, WithNoFolderOursAloneTheGameFolderIsLocked) {
   SingleInstance first(p.folders), second(p.folders);
   EXPECT_FALSE(first.OtherRunning());
   EXPECT_FALSE(second.OtherRunning());
+}
+
+// A copy started with a runtime directory and one started without it (su,
+// sudo -u, ssh -X, startx without a login manager) are copies of one user:
+// whichever starts first, the other sees it, with the config folder ours
+// alone or not.
+TEST(SingleInstanceTest, CopiesWithAndWithoutARuntimeDirectoryMeet) {
+  for (const bool configOurs : {true, false}) {
+    for (const bool withRuntimeFirst : {true, false}) {
+      SCOPED_TRACE(std::string(configOurs ? "config folder ours alone" : "config folder writable by the group") +
+                   (withRuntimeFirst ? ", the copy with a runtime directory first" : ", the copy without first"));
+      Places p;
+      if (!configOurs) chmod(p.folders.config.c_str(), 0770);
+      LockFolders with = p.folders, without = p.folders;
+      with.runtime = p.dir.path() + "/runtime";
+      mkdir(with.runtime.c_str(), 0700);
+      SingleInstance first(withRuntimeFirst ? with : without), second(withRuntimeFirst ? without : with);
+      EXPECT_FALSE(first.OtherRunning());
+      EXPECT_TRUE(second.OtherRunning());
+      EXPECT_EQ(second.held(), "");
+    }
+  }
+}
+
+// The same, as the program finds its folders from its environment.
+TEST(SingleInstanceTest, CopiesFromEnvironmentsWithAndWithoutXdgRuntimeDirMeet) {
+  testing::TempCurrentDir dir;
+  const std::string runtime = dir.path() + "/runtime";
+  mkdir(runtime.c_str(), 0700);
+  ScopedEnv config("XDG_CONFIG_HOME", (dir.path() + "/config").c_str());
+  ScopedEnv runtimeSet("XDG_RUNTIME_DIR", runtime.c_str());
+  SingleInstance first{DefaultLockFolders()};
+  ASSERT_FALSE(first.OtherRunning());
+  ScopedEnv runtimeUnset("XDG_RUNTIME_DIR", nullptr);
+  SingleInstance second{DefaultLockFolders()};
+  EXPECT_TRUE(second.OtherRunning());
+}
+
+// Two copies with folders of their own (as two users have) in one game
+// folder that both may write into: the second does not play there, since
+// both would empty and fill the same journal. A game folder that is ours
+// alone is the exception: another user's lock on it (anyone who may read a
+// folder can lock it) keeps no one out, as no one else can write there.
+TEST(SingleInstanceTest, TwoCopiesNeverPlayInOneGameFolderThatOthersMayWrite) {
+  testing::TempCurrentDir dir;
+  const auto ownFolders = [&](const std::string& who, const std::string& game) {
+    LockFolders f;
+    f.runtime = dir.path() + "/" + who + "-runtime";
+    f.shared = dir.path() + "/" + who + "-shared";
+    f.config = dir.path() + "/" + who + "-config";
+    for (const std::string& d : {f.runtime, f.config}) mkdir(d.c_str(), 0700);
+    f.game = game;
+    return f;
+  };
+  const std::string shared = dir.path() + "/shared-game";
+  mkdir(shared.c_str(), 0777);
+  chmod(shared.c_str(), 0777);
+  {
+    SingleInstance one(ownFolders("one", shared)), two(ownFolders("two", shared));
+    EXPECT_FALSE(one.OtherRunning());
+    EXPECT_TRUE(two.OtherRunning());
+    EXPECT_FALSE(IsLockedByAnother(dir.path() + "/two-config/mixora1.lock")) << "the refused copy kept a lock";
+  }
+  SingleInstance after(ownFolders("two", shared));
+  EXPECT_FALSE(after.OtherRunning());
+
+  const std::string own = dir.path() + "/own-game";
+  mkdir(own.c_str(), 0755);
+  const int stranger = open(own.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(stranger, 0);
+  ASSERT_EQ(flock(stranger, LOCK_EX | LOCK_NB), 0);
+  SingleInstance player(ownFolders("three", own));
+  EXPECT_FALSE(player.OtherRunning());
+  EXPECT_EQ(player.held(), dir.path() + "/three-config/mixora1.lock");
+  close(stranger);
 }
 
 TEST(LockFilePathTest, TheGameFolderIsTheCurrentFolder) {

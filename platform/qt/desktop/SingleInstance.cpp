@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/qt/desktop/SettingsLocation.h"
 
@@ -24,17 +24,19 @@ bool PrivateDirectory(const std::string& dir) {
   return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// The folders that are ours alone, in their order; the shared one is made
-// private when missing, and one that is there already must be ours.
-std::vector<std::string> PrivateFolders(const LockFolders& folders) {
-  std::vector<std::string> out;
-  if (PrivateDirectory(folders.runtime)) out.push_back(folders.runtime);
-  if (!folders.shared.empty() && (mkdir(folders.shared.c_str(), 0700) == 0 || errno == EEXIST) &&
-      PrivateDirectory(folders.shared)) {
-    out.push_back(folders.shared);
-  }
-  if (PrivateDirectory(folders.config)) out.push_back(folders.config);
-  return out;
+// Two names of one folder (when both are there).
+bool SameFolder(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return !a.empty() && !b.empty() && stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string LockIn(const std::string& dir) { return dir + "/" + kLockName; }
+
+// The shared folder, made private when missing; one that is there already
+// must be ours.
+bool SharedFolderUsable(const std::string& shared) {
+  return !shared.empty() && (mkdir(shared.c_str(), 0700) == 0 || errno == EEXIST) && PrivateDirectory(shared);
 }
 
 }  // namespace
@@ -59,18 +61,24 @@ LockFolders DefaultLockFolders() {
 }
 
 std::string LockFilePath(const LockFolders& folders) {
-  const std::vector<std::string> usable = PrivateFolders(folders);
-  return usable.empty() ? std::string() : usable.front() + "/" + kLockName;
+  if (PrivateDirectory(folders.config)) return LockIn(folders.config);
+  if (PrivateDirectory(folders.runtime)) return LockIn(folders.runtime);
+  if (SharedFolderUsable(folders.shared)) return LockIn(folders.shared);
+  return std::string();
 }
 
-SingleInstance::~SingleInstance() {
-  if (fd_ >= 0) close(fd_);
+SingleInstance::~SingleInstance() { ReleaseAll(); }
+
+void SingleInstance::ReleaseAll() {
+  for (int fd : fds_) close(fd);
+  fds_.clear();
+  held_.clear();
 }
 
 SingleInstance::Outcome SingleInstance::Take(int fd, const std::string& what) {
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    fd_ = fd;
-    held_ = what;
+    fds_.push_back(fd);
+    if (held_.empty()) held_ = what;
     return Outcome::Taken;
   }
   const bool held = errno == EWOULDBLOCK;
@@ -100,17 +108,33 @@ SingleInstance::Outcome SingleInstance::TakeFolder(const std::string& dir) {
 }
 
 bool SingleInstance::OtherRunning() {
-  if (fd_ >= 0) return false;  // ours already
+  if (!fds_.empty()) return false;  // ours already
   if (onePath_) return !path_.empty() && TakeFile(path_) == Outcome::HeldByAnother;
-  for (const std::string& dir : PrivateFolders(folders_)) {
-    switch (TakeFile(dir + "/" + kLockName)) {
-      case Outcome::Taken: return false;
-      case Outcome::HeldByAnother: return true;
-      case Outcome::Unusable: break;  // the next folder
-    }
+
+  // Always in this order, so that two copies starting at once never each
+  // hold a lock that the other one waits for.
+  bool inConfig = false;
+  if (PrivateDirectory(folders_.config)) {
+    const Outcome outcome = TakeFile(LockIn(folders_.config));
+    if (outcome == Outcome::HeldByAnother) return ReleaseAll(), true;
+    inConfig = outcome == Outcome::Taken;
   }
+  if (PrivateDirectory(folders_.runtime) && !SameFolder(folders_.runtime, folders_.config) &&
+      TakeFile(LockIn(folders_.runtime)) == Outcome::HeldByAnother) {
+    return ReleaseAll(), true;
+  }
+  if (!inConfig && SharedFolderUsable(folders_.shared) && !SameFolder(folders_.shared, folders_.runtime) &&
+      TakeFile(LockIn(folders_.shared)) == Outcome::HeldByAnother) {
+    return ReleaseAll(), true;
+  }
+  const bool userLockHeld = !fds_.empty();
+
   if (folders_.game.empty()) return false;
-  return TakeFolder(folders_.game) == Outcome::HeldByAnother;
+  if (TakeFolder(folders_.game) == Outcome::HeldByAnother &&
+      !(userLockHeld && PrivateDirectory(folders_.game))) {
+    return ReleaseAll(), true;
+  }
+  return false;
 }
 
 }  // namespace mixora::qt

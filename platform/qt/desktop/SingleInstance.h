@@ -1,36 +1,45 @@
-// One running copy per user: a lock held with flock() for as long as the
-// program runs. The lock goes with the process, however it ends.
+// One running copy per user, and one copy per game folder: locks held with
+// flock() for as long as the program runs. They go with the process,
+// however it ends.
 //
-// The lock file "mixora1.lock" is tried in each folder that is ours alone
-// (not a link, owned by this user, writable by no one else), in this order:
-// the user's runtime directory ($XDG_RUNTIME_DIR), /tmp/mixora-UID (made
-// when missing), the game's folder in the config home beside the settings
-// file. A folder that is not ours alone is passed over, and so is one whose
-// lock file cannot be used (a link, which is never followed, a FIFO, a
-// directory, a file we may not open or lock): the next folder is tried.
-// When none of them gives a lock, the lock is taken on the game's own folder,
-// where its journal is, so that two copies never share one journal.
+// The user's lock is the file "mixora1.lock" in the folder of the settings
+// file (the config folder), which every copy of one user shares whatever its
+// environment (with or without XDG_RUNTIME_DIR: `su`, `sudo -u`, `ssh -X`,
+// `startx` without a login manager), and in the user's runtime directory
+// ($XDG_RUNTIME_DIR) as well. When no lock is taken in the config folder,
+// /tmp/mixora-UID (made when missing) holds one too, so that copies with and
+// without a runtime directory still meet there. Only folders that are ours
+// alone are used (not a link, owned by this user, writable by no one else),
+// and only a lock file that can be used (not a link, which is never
+// followed, a FIFO, a directory, or a file we may not open or lock): anything
+// else is passed over.
+//
+// Then the game's own folder, where its journal is, is locked itself, so
+// that two copies never play in one folder, whoever runs them. A game
+// folder that is ours alone is an exception: no one else can write its
+// journal, so another user's lock on it (which anyone who may read the
+// folder can take) does not keep us out once the user's lock is ours.
 #pragma once
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace mixora::qt {
 
-// The folders the lock may live in, in the order they are tried; an empty
-// one is skipped.
+// The folders the locks may live in; an empty one is skipped.
 struct LockFolders {
   std::string runtime;  // $XDG_RUNTIME_DIR when it is an absolute path
-  std::string shared;   // /tmp/mixora-UID, made when missing
+  std::string shared;   // /tmp/mixora-UID, made when needed
   std::string config;   // the settings file's folder
   std::string game;     // the game's folder (the current directory), locked itself
 };
 
 LockFolders DefaultLockFolders();
 
-// The lock file's path in the first folder that is ours alone, where the lock
-// lives unless its file there cannot be used; empty when no folder is ours
-// alone.
+// The path of the user's first lock file: in the config folder when it is
+// ours alone, else in the runtime directory or the shared folder when one of
+// them is; empty when no folder is ours alone.
 std::string LockFilePath(const LockFolders& folders);
 inline std::string LockFilePath() { return LockFilePath(DefaultLockFolders()); }
 
@@ -44,12 +53,13 @@ class SingleInstance {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // True when another copy holds the lock. Otherwise this copy takes it (if
-  // it can: with no lock to be had anywhere the program runs unguarded).
+  // True when another copy holds one of the locks; this copy then holds
+  // none. Otherwise this copy takes them (those it can: with no lock to be
+  // had anywhere the program runs unguarded).
   bool OtherRunning();
 
-  // What this copy holds locked (a lock file, or the game's folder); empty
-  // while it holds nothing.
+  // The first of the locks this copy holds (a lock file, or the game's
+  // folder); empty while it holds none.
   const std::string& held() const { return held_; }
 
  private:
@@ -57,12 +67,13 @@ class SingleInstance {
   Outcome Take(int fd, const std::string& what);
   Outcome TakeFile(const std::string& path);
   Outcome TakeFolder(const std::string& dir);
+  void ReleaseAll();
 
   LockFolders folders_;
   std::string path_;
   bool onePath_ = false;
   std::string held_;
-  int fd_ = -1;
+  std::vector<int> fds_;
 };
 
 }  // namespace mixora::qt
