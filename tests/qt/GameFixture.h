@@ -29,6 +29,8 @@ class TestEnvironment {
   std::string settingsFile() const { return configHome() + "/mixora/Mixora.INI"; }
   void WriteSettings(const std::string& lines) const;
   std::string ReadSettings() const;
+  // A file in the current folder ("readme.txt").
+  void WriteFile(const std::string& name, const std::string& bytes) const { cwd_.Write(name, bytes); }
 
  private:
   mixora::testing::TempCurrentDir cwd_;

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QTimer>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -16,6 +15,7 @@
 
 #include "GameFixture.h"
 #include "platform/qt/desktop/SettingsLocation.h"
+#include "platform/qt/window/MessageDialog.h"
 #include "resources/Menu.h"
 
 namespace mixora::qt::testing {
@@ -265,7 +265,7 @@ TEST_F(GameTest, F1OpensTheAboutBoxAndItsKeysAreItsOwn) {
     QWidget* box = QApplication::activeModalWidget();
     ASSERT_NE(box, nullptr);
     title = box->windowTitle();
-    if (auto* message = qobject_cast<QMessageBox*>(box)) text = message->text();
+    if (auto* message = dynamic_cast<MessageDialog*>(box)) text = message->text();
     QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
     soundWhileOpen = Ticked("hwndSound");
     box->close();

@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QToolButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -28,6 +30,7 @@
 
 #include "GameFixture.h"
 #include "platform/qt/window/Look.h"
+#include "platform/qt/window/MessageDialog.h"
 #include "platform/qt/window/TextFit.h"
 #include "resources/Menu.h"
 
@@ -384,6 +387,73 @@ TEST_F(TextFitTest, MessageBoxesAreChildrenOfTheMainWindow) {
   EXPECT_EQ(transientParent, frame()->windowHandle());
 }
 
+// A help box at a large desktop font: a topic longer than the screen is
+// whole within the screen's free area, with OK in view and its text
+// scrolling (the End key shows its last line); a short one shows all its
+// text, with no scroll bar. The text is the topic's, line for line. (Run
+// also on the 800x600 screen.)
+TEST_F(TextFitTest, AHelpBoxFitsTheScreenWithOkInViewAtEveryFont) {
+  // A hundred lines, within the topic's 1800 characters.
+  std::string topic;
+  for (int i = 10; i < 110; ++i) topic += "Key " + std::to_string(i) + " is " + std::to_string(i) + ".\r\n";
+  env_.WriteFile("readme.txt", "Hot Keys:\r\n" + topic + "Options:\r\nTwo short lines.\r\nThe end.\r\nRequirements:\r\n");
+  const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const qreal points : {16.0, 24.0}) {
+    SCOPED_TRACE(points);
+    StartWithDesktopFont(points, "");
+    struct Seen {
+      bool opened = false;
+      QString title, text;
+      QRect outer, ok, box;
+      bool okFocused = false, scrolls = false, allShown = false, endShowsLast = false;
+    };
+    const auto open = [&](Qt::Key key) {
+      Seen seen;
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = dynamic_cast<MessageDialog*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+        poll.stop();
+        seen.opened = true;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.outer = box->frameGeometry();
+        seen.box = box->rect();
+        seen.ok = QRect(box->okButton()->mapTo(box, QPoint(0, 0)), box->okButton()->size());
+        seen.okFocused = box->okButton()->isVisible() && QApplication::focusWidget() == box->okButton();
+        QScrollArea* area = box->textArea();
+        QScrollBar* bar = area->verticalScrollBar();
+        seen.scrolls = bar->isVisible() && bar->maximum() > 0;
+        seen.allShown = area->viewport()->height() >= area->widget()->heightForWidth(area->viewport()->width());
+        QTest::keyClick(box->okButton(), Qt::Key_End);
+        seen.endShowsLast = bar->value() == bar->maximum();
+        QTest::keyClick(box->okButton(), Qt::Key_Return);
+      });
+      poll.start(10);
+      frame()->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(frame()));
+      QTest::keyClick(W("hwndAnswer"), key, Qt::ControlModifier);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return seen.opened && QApplication::activeModalWidget() == nullptr; }, 10000))
+          << (seen.opened ? "the box stayed open" : "no box opened");
+      return seen;
+    };
+    const Seen hotKeys = open(Qt::Key_H);
+    EXPECT_EQ(hotKeys.title, "Hot Keys");
+    EXPECT_EQ(hotKeys.text.toStdString(), "\n" + QString::fromStdString(topic).replace("\r\n", "\n").toStdString());
+    EXPECT_TRUE(free.contains(hotKeys.outer)) << hotKeys.outer.width() << "x" << hotKeys.outer.height();
+    EXPECT_TRUE(hotKeys.box.contains(hotKeys.ok)) << hotKeys.ok.y() << "+" << hotKeys.ok.height() << " in " << hotKeys.box.height();
+    EXPECT_TRUE(hotKeys.okFocused);
+    EXPECT_TRUE(hotKeys.scrolls);
+    EXPECT_TRUE(hotKeys.endShowsLast);
+    const Seen options = open(Qt::Key_O);
+    EXPECT_EQ(options.text, "\nTwo short lines.\nThe end.\n");
+    EXPECT_TRUE(free.contains(options.outer));
+    EXPECT_TRUE(options.box.contains(options.ok));
+    EXPECT_FALSE(options.scrolls);
+    EXPECT_TRUE(options.allShown);
+    game_.reset();
+  }
+}
 
 // The font found for a text is the one a person would choose: the control's
 // own when the text fits it, else the largest half-point size that fits, and

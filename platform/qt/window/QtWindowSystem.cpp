@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "platform/qt/window/Look.h"
 #include "platform/qt/window/MainFrame.h"
 #include "platform/qt/window/MainMenu.h"
+#include "platform/qt/window/MessageDialog.h"
 #include "platform/qt/desktop/WindowState.h"
 #include "resources/Menu.h"
 
@@ -242,9 +242,8 @@ int QtWindowSystem::MessageBox(Hwnd owner, const char* text, const char* caption
   // Always over the game: a child of its window, so that a compositor puts it there.
   QWidget* parent = frame_.get();
   Q_UNUSED(owner);
-  QMessageBox box(QMessageBox::NoIcon, FromCodePage(caption != nullptr ? caption : ""),
-                  FromCodePageLines(text != nullptr ? text : ""), QMessageBox::Ok, parent);
-  box.setTextFormat(Qt::PlainText);
+  MessageDialog box(FromCodePage(caption != nullptr ? caption : ""), FromCodePageLines(text != nullptr ? text : ""),
+                    parent);
   box.setWindowModality(Qt::ApplicationModal);
   // The hourglass belongs to the work around the box, not to the box.
   const bool overridden = cursorOverridden_;
