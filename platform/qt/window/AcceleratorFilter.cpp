@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 
+#include "platform/qt/window/MainMenu.h"
 #include "resources/Menu.h"
 
 namespace mixora::qt {
@@ -46,9 +47,14 @@ uint16_t CommandForKey(QKeyCombination key) {
   return 0;
 }
 
-AcceleratorFilter::AcceleratorFilter(QWidget* mainWindow, std::function<void(uint16_t)> onCommand,
-                                     std::function<void()> onClose)
-    : QObject(mainWindow), main_(mainWindow), onCommand_(std::move(onCommand)), onClose_(std::move(onClose)) {}
+AcceleratorFilter::AcceleratorFilter(QWidget* mainWindow, MainMenu* menu, bool accelerators,
+                                     std::function<void(uint16_t)> onCommand, std::function<void()> onClose)
+    : QObject(mainWindow),
+      main_(mainWindow),
+      menu_(menu),
+      accelerators_(accelerators),
+      onCommand_(std::move(onCommand)),
+      onClose_(std::move(onClose)) {}
 
 bool AcceleratorFilter::Listening() const {
   if (!main_->isVisible() || !main_->isActiveWindow()) return false;
@@ -61,9 +67,10 @@ bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return QObject::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
-  const bool closeKey = key->keyCombination() == QKeyCombination(Qt::AltModifier, Qt::Key_F4);
-  const uint16_t command = CommandForKey(key->keyCombination());
-  if ((command == 0 && !closeKey) || !Listening()) return QObject::eventFilter(watched, event);
+  const bool closeKey = accelerators_ && key->keyCombination() == QKeyCombination(Qt::AltModifier, Qt::Key_F4);
+  const uint16_t command = accelerators_ ? CommandForKey(key->keyCombination()) : 0;
+  QAction* barItem = command == 0 && !closeKey && menu_ != nullptr ? menu_->BarItemFor(key->keyCombination()) : nullptr;
+  if ((command == 0 && !closeKey && barItem == nullptr) || !Listening()) return QObject::eventFilter(watched, event);
   if (type == QEvent::ShortcutOverride) {
     // Ours: keep it from Qt's shortcuts; it comes back as a key press.
     event->accept();
@@ -73,6 +80,8 @@ bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event) {
   // sends it to) takes it; the control never sees it.
   if (closeKey) {
     onClose_();
+  } else if (barItem != nullptr) {
+    menu_->ChooseByLetter(barItem);
   } else {
     onCommand_(command);
   }

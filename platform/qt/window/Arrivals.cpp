@@ -1,12 +1,12 @@
 #include "platform/qt/window/Arrivals.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 #ifdef MIXORA_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -28,6 +28,57 @@ class Arrivals::InputFilter : public QObject {
   Arrivals& arrivals_;
 };
 
+// Runs the replay of what was held from a posted event of the lowest
+// priority: after whatever is already pending (a menu's choice, a command
+// posted by the input before), in whichever loop runs next.
+class Arrivals::ReplayCall : public QObject {
+ public:
+  static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 0x4D31);
+  explicit ReplayCall(Arrivals& arrivals) : arrivals_(arrivals) {}
+  bool event(QEvent* event) override {
+    if (event->type() != kType) return QObject::event(event);
+    arrivals_.ReplayHeld();
+    return true;
+  }
+
+ private:
+  Arrivals& arrivals_;
+};
+
+namespace {
+
+// How long a held key waits for a box that an earlier key opened to become
+// the active window (where a key typed now would go) before it is handed to
+// the box anyway.
+constexpr std::chrono::milliseconds kActivationWait{1500};
+
+// The widget of a top-level window, or null.
+QWidget* WidgetOf(QObject* window) {
+  if (window == nullptr || !window->isWindowType()) return nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->windowHandle() == window) return w;
+  }
+  return nullptr;
+}
+
+// Where a key typed now goes: a control that grabs the keyboard, the open
+// pop-up menu, else the focused control of the box that keeps the other
+// windows waiting, else of the active window, else of the window the key
+// was typed at.
+QObject* KeyReceiver(QObject* typedAt) {
+  if (QWidget* grabber = QWidget::keyboardGrabber()) return grabber;
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    return popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
+  }
+  QWidget* window = QApplication::activeModalWidget();
+  if (window == nullptr) window = QApplication::activeWindow();
+  if (window == nullptr) window = WidgetOf(typedAt);
+  if (window == nullptr) return typedAt;
+  return window->focusWidget() != nullptr ? window->focusWidget() : window;
+}
+
+}  // namespace
+
 class Arrivals::CloseWatch : public QAbstractNativeEventFilter {
  public:
   explicit CloseWatch(Arrivals& arrivals) : arrivals_(arrivals) {}
@@ -39,7 +90,14 @@ class Arrivals::CloseWatch : public QAbstractNativeEventFilter {
   Arrivals& arrivals_;
 };
 
-Arrivals::Arrivals(Deliver deliver) : deliver_(std::move(deliver)), receiver_(std::make_unique<QObject>()) {}
+Arrivals::Arrivals(Deliver deliver)
+    : deliver_(std::move(deliver)),
+      receiver_(std::make_unique<QObject>()),
+      replayCall_(std::make_unique<ReplayCall>(*this)) {
+  activationWait_ = new QTimer(receiver_.get());
+  activationWait_->setSingleShot(true);
+  QObject::connect(activationWait_, &QTimer::timeout, receiver_.get(), [this] { StopAwaiting(); });
+}
 
 Arrivals::~Arrivals() {
   if (inputFilter_) qApp->removeEventFilter(inputFilter_.get());
@@ -138,7 +196,11 @@ void Arrivals::TimerFired(uint16_t id) {
 bool Arrivals::InputHeld() const { return holding_ > 0 || !heldInput_.empty(); }
 
 bool Arrivals::HoldInput(QObject* target, QEvent* event) {
-  if (replayingInput_ || !InputHeld()) return false;
+  // The box a held key waits for has become the active window.
+  if (event->type() == QEvent::WindowActivate && awaited_ != nullptr && target == awaited_.data()) StopAwaiting();
+  // Only what comes from the window system is held: what is handed back
+  // (sent by the replay, not spontaneous) and what it causes pass.
+  if (!event->spontaneous() || !InputHeld()) return false;
   if (event->type() == QEvent::ShortcutOverride) {
     // Comes before its key reaches any window: taken, so that no shortcut
     // (a menu's letter with Alt, the menu bar's own keys) acts now. The key
@@ -180,8 +242,6 @@ bool Arrivals::HoldInput(QObject* target, QEvent* event) {
 void Arrivals::KeepAlive(const std::function<bool()>& done, std::optional<TimePoint> until) {
   if (leaving_ || closed_) return;
   ++holding_;
-  // A sound started by a replayed key: what comes now is held again.
-  const bool replaying = std::exchange(replayingInput_, false);
   QTimer wake;
   wake.setTimerType(Qt::PreciseTimer);
   wake.setSingleShot(true);
@@ -198,7 +258,6 @@ void Arrivals::KeepAlive(const std::function<bool()>& done, std::optional<TimePo
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   --holding_;
-  replayingInput_ = replaying;
   QueueReplay();
 }
 
@@ -210,8 +269,11 @@ void Arrivals::WakeUp() {
 
 void Arrivals::QueueReplay() {
   if (holding_ > 0 || replayQueued_ || (held_.empty() && heldTimers_.empty() && heldInput_.empty())) return;
+  // Input waiting for a box to become active is woken by its activation or
+  // the deadline; held messages and ticks are not held back by it.
+  if (awaited_ != nullptr && held_.empty() && heldTimers_.empty()) return;
   replayQueued_ = true;
-  Later([this] { ReplayHeld(); });
+  QCoreApplication::postEvent(replayCall_.get(), new QEvent(ReplayCall::kType), Qt::LowEventPriority);
 }
 
 void Arrivals::ReplayHeld() {
@@ -221,9 +283,16 @@ void Arrivals::ReplayHeld() {
   // the next waits for the loop to run again, so that what this one caused
   // (a menu's choice arrives once the loop runs) comes before it.
   while (holding_ == 0 && !closed_ && !heldInput_.empty() && held_.empty() && heldTimers_.empty()) {
+    if (heldInput_.front().target.isNull()) {
+      heldInput_.pop_front();
+      continue;
+    }
+    if (AwaitActivation(*heldInput_.front().event)) return;
     HeldInput input = std::move(heldInput_.front());
     heldInput_.pop_front();
-    if (input.target.isNull()) continue;
+    // Queued before it acts: should it open a box with a loop of its own,
+    // the next is handed over from that loop, to the box.
+    QueueReplay();
     Replay(input);
     ReplayMessages();
     break;
@@ -231,26 +300,45 @@ void Arrivals::ReplayHeld() {
   QueueReplay();
 }
 
+bool Arrivals::AwaitActivation(const QEvent& next) {
+  if (next.type() != QEvent::KeyPress && next.type() != QEvent::KeyRelease) return false;
+  // A box opened by an earlier key, shown and asked to become active while
+  // the game's window still is: a key typed now would go to it once it is
+  // active, and its shortcuts (a button's letter) work only then.
+  QWidget* box = QApplication::activeModalWidget();
+  if (box == nullptr || !box->isVisible() || box->isActiveWindow() || QApplication::activeWindow() == nullptr ||
+      box == timedOut_) {
+    return false;
+  }
+  if (awaited_ != box) {
+    awaited_ = box;
+    activationWait_->start(kActivationWait);
+  }
+  return true;
+}
+
+void Arrivals::StopAwaiting() {
+  if (awaited_ == nullptr) return;
+  // Not active by the deadline: the keys go to the box anyway, without
+  // waiting for it again.
+  if (!awaited_->isActiveWindow()) timedOut_ = awaited_;
+  awaited_ = nullptr;
+  activationWait_->stop();
+  QueueReplay();
+}
+
 void Arrivals::Replay(HeldInput& input) {
-  replayingInput_ = true;
   QEvent* event = input.event.get();
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-    // As a key typed now: to the window that has the focus now (a dialog
-    // opened by an earlier key), and through the shortcuts first.
-    auto* key = static_cast<QKeyEvent*>(event);
-    QWindow* window = QGuiApplication::focusWindow();
-    if (window == nullptr) window = qobject_cast<QWindow*>(input.target.data());
-    bool taken = false;
-    if (window != nullptr && key->type() == QEvent::KeyPress) {
-      taken = QWindowSystemInterface::handleShortcutEvent(
-          window, key->timestamp(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-          key->nativeModifiers(), key->text(), key->isAutoRepeat(), static_cast<ushort>(key->count()));
-    }
-    if (!taken) QCoreApplication::sendEvent(window != nullptr ? static_cast<QObject*>(window) : input.target.data(), key);
+    // As a key typed now: to where the focus is now (a box opened by an
+    // earlier key, a menu it opened). The program's own keys (accelerators,
+    // the menu bar's letters) are taken on the way by its key filter; sent
+    // to a control, a press tries the toolkit's shortcuts first (a box's
+    // button letters), as one typed would.
+    QCoreApplication::sendEvent(KeyReceiver(input.target.data()), event);
   } else {
     QCoreApplication::sendEvent(input.target, event);
   }
-  replayingInput_ = false;
 }
 
 void Arrivals::ReplayMessages() {

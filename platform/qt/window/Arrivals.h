@@ -9,6 +9,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -84,6 +85,7 @@ class Arrivals {
   };
   class InputFilter;
   class CloseWatch;
+  class ReplayCall;
 
   void TimerFired(uint16_t id);
   bool InputHeld() const;
@@ -92,6 +94,10 @@ class Arrivals {
   bool CloseMessage(const QByteArray& type, void* message);
   void QueueReplay();
   void ReplayHeld();
+  // The next held input is a key that waits for a box to become active:
+  // true while it waits.
+  bool AwaitActivation(const QEvent& next);
+  void StopAwaiting();
   void Replay(HeldInput& input);
   void ReplayMessages();
 
@@ -101,7 +107,6 @@ class Arrivals {
   int holding_ = 0;
   bool leaving_ = false;
   bool replayQueued_ = false;
-  bool replayingInput_ = false;
   std::deque<Held> held_;
   std::vector<uint16_t> heldTimers_;
   std::deque<HeldInput> heldInput_;
@@ -113,6 +118,11 @@ class Arrivals {
   uint32_t deleteAtom_ = 0;
   // The receiver of queued calls: they die with the queue.
   std::unique_ptr<QObject> receiver_;
+  std::unique_ptr<ReplayCall> replayCall_;
+  // The box that held keys wait for, and one that did not become active in time.
+  QPointer<QWidget> awaited_;
+  QPointer<QWidget> timedOut_;
+  QTimer* activationWait_ = nullptr;
 };
 
 }  // namespace mixora::qt

@@ -60,7 +60,8 @@ class SwallowShortcut : public QObject {
 
 }  // namespace
 
-MainMenu::MainMenu(QMenuBar* bar, std::function<void(uint16_t)> onCommand) : onCommand_(std::move(onCommand)) {
+MainMenu::MainMenu(QMenuBar* bar, std::function<void(uint16_t)> onCommand)
+    : bar_(bar), onCommand_(std::move(onCommand)) {
   QMenu* popup = nullptr;
   for (int i = 0; i < kMenuLength; ++i) {
     const MenuEntry& e = kMenu[i];
@@ -141,6 +142,37 @@ void MainMenu::SetEnabled(uint16_t command, bool enabled) {
 QAction* MainMenu::Action(uint16_t command) const {
   auto it = items_.find(command);
   return it == items_.end() ? nullptr : it->second.action;
+}
+
+QAction* MainMenu::BarItemFor(QKeyCombination key) const {
+  // Alt and the letter only; the keypad's flag is no modifier of its own.
+  const Qt::KeyboardModifiers mods = key.keyboardModifiers() & ~Qt::KeypadModifier;
+  if (mods != Qt::AltModifier) return nullptr;
+  const QKeyCombination pressed(mods, key.key());
+  for (QAction* item : bar_->actions()) {
+    if (!item->isVisible() || item->isSeparator()) continue;
+    const QKeySequence letter = QKeySequence::mnemonic(item->text());
+    if (!letter.isEmpty() && letter[0] == pressed) return item;
+  }
+  return nullptr;
+}
+
+void MainMenu::ChooseByLetter(QAction* barItem) {
+  if (barItem == nullptr || !barItem->isEnabled()) return;
+  QMenu* popup = barItem->menu();
+  if (popup == nullptr) {
+    barItem->trigger();
+    return;
+  }
+  bar_->setActiveAction(barItem);
+  // As opened from the keyboard: the first item that can be chosen is marked,
+  // so that Enter and the arrows start there.
+  for (QAction* item : popup->actions()) {
+    if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+      popup->setActiveAction(item);
+      break;
+    }
+  }
 }
 
 }  // namespace mixora::qt

@@ -1,10 +1,12 @@
 // Menu 122 on a Qt menu bar: the pop-ups and the commands on the bar itself,
 // with their mnemonics and shortcut texts (shown only; the accelerator table
-// owns the keys). The check marks and greying are the program's: an item
+// owns the keys, and the bar's letters with Alt are the program's too, see
+// ChooseByLetter). The check marks and greying are the program's: an item
 // never changes its own mark.
 #pragma once
 
 #include <QAction>
+#include <QKeyCombination>
 #include <QMenuBar>
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,13 @@ class MainMenu {
   // The item's action, or null.
   QAction* Action(uint16_t command) const;
 
+  // The item on the bar whose underlined letter `key` is (Alt with the
+  // letter), or null.
+  QAction* BarItemFor(QKeyCombination key) const;
+  // Alt with a bar item's letter: opens its pop-up with the first item
+  // marked, or chooses the command on the bar. A greyed item does nothing.
+  void ChooseByLetter(QAction* barItem);
+
  private:
   struct Item {
     QAction* action;
@@ -33,6 +42,7 @@ class MainMenu {
   };
   QAction* AddItem(QWidget* container, const char* text, uint16_t command, bool checked);
 
+  QMenuBar* bar_;
   std::function<void(uint16_t)> onCommand_;
   std::map<uint16_t, Item> items_;
 };

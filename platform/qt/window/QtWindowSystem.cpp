@@ -99,9 +99,10 @@ Hwnd QtWindowSystem::CreateMainWindow(const char* className, const char* title, 
       arrivals_.Later([this, command] { Command(command, 0); });
     });
   }
-  if (accelerators_) {
+  if (accelerators_ || menu_) {
     filter_ = new AcceleratorFilter(
-        frame_.get(), [this](uint16_t command) { Accelerator(command); }, [this] { frame_->close(); });
+        frame_.get(), menu_.get(), accelerators_, [this](uint16_t command) { Accelerator(command); },
+        [this] { frame_->close(); });
     qApp->installEventFilter(filter_);
   }
   // After the accelerators, so that the hold sees input first.
