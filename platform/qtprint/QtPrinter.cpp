@@ -25,6 +25,7 @@
 
 #include "platform/CodePage1252Table.h"
 #include "print/Printing.h"
+#include "print/ProgressPages.h"
 
 namespace mixora {
 
@@ -67,6 +68,16 @@ Room ReportRoom(int W, int H) { return Room{92 * W, 200 + (34 * H * 6) / 5 + H};
 // than that (63 characters at most).
 Room SheetRoom(int W, int H) { return Room{std::max(50 * W + 10, 64 * W), 200 + 40 * H}; }
 
+// The progress report: a header of up to 92 characters, a chart 14 H high
+// with two rows of labels under it, a table of up to 13 rows at 6/5 H in
+// columns up to 90 W, then two lists of 11 rows side by side, the second at
+// 50 W with lines of up to 42 characters.
+Room ProgressRoom(int W, int H) { return Room{92 * W, 200 + 48 * H}; }
+
+// The practice sheet: five rows of words at 3/2 H in two columns, the second
+// at 45 W, then six rows of column sums 4 H apart in five columns of 10 W + 2.
+Room PracticeRoom(int W, int H) { return Room{64 * W, 200 + 33 * H}; }
+
 struct Document {
   uint32_t flags;        // the dialog flags the command shows the dialog with
   const char* pdfName;   // the file the dialog offers
@@ -76,6 +87,8 @@ struct Document {
 constexpr Document kDocuments[] = {
     {kResultsDialogFlags, "Mixora Responses.pdf", ReportRoom},
     {kExercisesDialogFlags, "Mixora Exercises.pdf", SheetRoom},
+    {kProgressReportDialogFlags, "Mixora Progress.pdf", ProgressRoom},
+    {kPracticeSheetDialogFlags, "Mixora Practice.pdf", PracticeRoom},
 };
 
 // Another document must fit both layouts.

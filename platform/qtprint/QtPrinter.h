@@ -85,7 +85,8 @@ QString DefaultPdfFolder();
 
 // The PDF file the dialog of a command with these flags offers:
 // "Mixora Responses.pdf" for the report, "Mixora Exercises.pdf" for the
-// sheet, in the default folder.
+// sheet, "Mixora Progress.pdf" and "Mixora Practice.pdf" for the progress
+// window's two pages, in the default folder.
 QString DefaultPdfPath(uint32_t flags);
 
 // The printer's default font for the document the dialog with `flags` was
