@@ -18,12 +18,15 @@ build=$1
 work=$2
 # The install folders the build was configured with (relative to the prefix):
 # MIXORA_BINDIR, MIXORA_GAMEDIR, MIXORA_DATADIR; MIXORA_UNINSTALLER ON when
-# the uninstall script is installed.
+# the uninstall script is installed; MIXORA_PROGRESS ON when the progress
+# window is built.
 bindir=${MIXORA_BINDIR:-bin}
 gamedir=${MIXORA_GAMEDIR:-lib/kids-mixora}
 datadir=${MIXORA_DATADIR:-share/kids-mixora}
 uninstaller=""
 [ "${MIXORA_UNINSTALLER:-ON}" = ON ] && uninstaller=1
+progress=""
+[ "${MIXORA_PROGRESS:-OFF}" = ON ] && progress=1
 for dir in "$bindir" "$gamedir" "$datadir"; do
   case "$dir" in
     /*) echo "skipped: the build installs to $dir, whatever the prefix" >&2; exit 77 ;;
@@ -68,13 +71,22 @@ touch "$work/stamp"
 sleep 1
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install (see $work/install.log)"
 [ -z "$(changed_in_build "$work/stamp")" ] || fail "installing wrote into the build folder: $(changed_in_build "$work/stamp")"
-# Only the launcher is on the path; the game and its modules are in a folder
-# of their own, the shipped files in another.
-[ "$(ls "$prefix/$bindir")" = mixora1-play ] || fail "the path holds more than the launcher: $(ls "$prefix/$bindir")"
-for f in Mixora1 mixora_sound_sdl.so mixora_print_qt.so ${uninstaller:+uninstall}; do
+# Only the launcher (and the progress window's command) is on the path; the
+# game, the progress window and the modules are in a folder of their own,
+# the shipped files in another.
+[ "$(ls "$prefix/$bindir" | tr '\n' ' ')" = "mixora1-play ${progress:+mixora1-progress }" ] ||
+  fail "the path holds more than the commands: $(ls "$prefix/$bindir")"
+for f in Mixora1 mixora_sound_sdl.so mixora_print_qt.so ${uninstaller:+uninstall} ${progress:+MixoraProgress}; do
   [ -f "$prefix/$gamedir/$f" ] || fail "no $f in the game's folder"
 done
 [ -s "$prefix/share/man/man6/mixora1-play.6" ] || fail "no manual page for mixora1-play"
+if [ -n "$progress" ]; then
+  [ -s "$prefix/share/man/man6/mixora1-progress.6" ] || fail "no manual page for mixora1-progress"
+  progress_entry="$prefix/share/applications/mixora1-progress.desktop"
+  desktop-file-validate "$progress_entry" || fail "desktop-file-validate $progress_entry"
+  grep -qx "Name=Kid's Mixora Progress" "$progress_entry" && grep -qx "Icon=mixora1" "$progress_entry" &&
+    grep -qx "Categories=Education;" "$progress_entry" || fail "the progress entry's name, icon or menu"
+fi
 grep -q '<binary>mixora1-play</binary>' "$prefix/share/metainfo/org.kidsmixora.mixora1.metainfo.xml" &&
   ! grep -q '<binary>Mixora1</binary>' "$prefix/share/metainfo/org.kidsmixora.mixora1.metainfo.xml" ||
   fail "the metainfo does not name the launcher alone as the binary"
@@ -130,6 +142,23 @@ for f in mixora.txt readme.txt; do
   cmp -s "$games/$f" "$prefix/$datadir/$f" || fail "$games/$f is not the installed $f"
 done
 import -window root "$work/from-the-menu-entry.png" 2>/dev/null || true
+# The progress window, started from its entry while the game runs: its own
+# executable, installed beside the game.
+if [ -n "$progress" ]; then
+  gio launch "$progress_entry" || fail "gio launch $progress_entry"
+  tries=0
+  until viewer=$(xdotool search --name "^Kid's Mixora Progress$" 2>/dev/null | head -n 1) && [ -n "$viewer" ]; do
+    tries=$((tries + 1))
+    [ $tries -lt 200 ] || fail "no progress window after gio launch of its entry"
+    sleep 0.1
+  done
+  viewer_pid=$(xdotool getwindowpid "$viewer")
+  [ "$(readlink -f "/proc/$viewer_pid/exe")" = "$(readlink -f "$prefix/$gamedir/MixoraProgress")" ] ||
+    fail "the progress entry started another program"
+  import -window root "$work/progress-from-its-entry.png" 2>/dev/null || true
+  kill "$viewer_pid"
+fi
+
 # Its first prompt opens the sound device: the sound module installed with it
 # is loaded, and SDL2 with it.
 tries=0
