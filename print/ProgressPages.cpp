@@ -90,7 +90,9 @@ void DrawChart(PrinterDevice& device, const ProgressFigures& summary, const std:
   // The axis and its scale.
   device.Rectangle(U(left - 2), U(top), U(left), U(bottom));
   device.Rectangle(U(left - 2), U(bottom), U(left + static_cast<int>(weeks.size()) * kWeekColumns * W), U(bottom + 2));
-  Text(device, 0, top, Fit("answers", kLabelColumns - 1 - std::to_string(busiest).size()) + std::to_string(busiest));
+  // The busiest week's bar stands 2 H below the top, where its count is.
+  Text(device, 0, top + 2 * H - H / 2,
+       Fit("answers", kLabelColumns - 1 - std::to_string(busiest).size()) + std::to_string(busiest));
   Text(device, 0, bottom - H, Fit("", kLabelColumns - 2) + "0");
 
   int shown = 0;
@@ -346,7 +348,25 @@ void PrintPracticeSheet(const history::PracticeChoice& choice, Printer& printer,
   const int H = std::max<int>(1, metrics.tmHeight);
   const int W = std::max<int>(1, metrics.tmAveCharWidth);
 
-  Text(*device, 0, 2 * (100 - H), DateText(date) + "                   Practice from Mistakes");
+  // The levels the mistakes were made at, as the exercise sheet names its
+  // level.
+  bool levels[kProgressLevels] = {};
+  for (const history::PracticeWord& w : choice.words) {
+    if (w.level >= 0 && w.level < kProgressLevels) levels[w.level] = true;
+  }
+  for (const history::PracticeSum& s : choice.sums) {
+    if (s.level >= 0 && s.level < kProgressLevels) levels[s.level] = true;
+  }
+  std::string named;
+  for (int level = 0; level < kProgressLevels; ++level) {
+    if (levels[level]) named += (named.empty() ? "" : ", ") + std::string(kLevelNames[level]);
+  }
+  // As on the exercise sheet, 19 blanks after the date, fewer when the
+  // levels are many, so the header keeps within the sheet's 64 columns.
+  const std::string title = (named.empty() ? "" : named + " ") + "Practice from Mistakes";
+  const std::string day = DateText(date);
+  const size_t blanks = std::clamp<int64_t>(64 - static_cast<int64_t>(day.size() + title.size()), 2, 19);
+  Text(*device, 0, 2 * (100 - H), day + std::string(blanks, ' ') + title);
 
   int y = 200;
   std::vector<std::string> words;
@@ -359,7 +379,8 @@ void PrintPracticeSheet(const history::PracticeChoice& choice, Printer& printer,
     for (size_t i = 0; i < words.size() && i < 2 * kPracticeWordRows; ++i) {
       Text(*device, (i % 2) * column, y + static_cast<int>(i / 2) * 3 * H / 2, words[i]);
     }
-    y += kPracticeWordRows * 3 * H / 2 + H;
+    const int rows = static_cast<int>(std::min<size_t>(words.size(), 2 * kPracticeWordRows) + 1) / 2;
+    y += rows * 3 * H / 2 + H;
   }
   const int w = 10 * W + 2;
   for (size_t i = 0; i < choice.sums.size() && i < kPracticeSumColumns * kPracticeSumRows; ++i) {

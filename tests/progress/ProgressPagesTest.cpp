@@ -161,7 +161,9 @@ TEST(PracticeSheetTest, MissedWordsScrambledAfreshAndMissedSumsWithTheirNeighbou
     EXPECT_EQ(printer.misuses(), 0);
     const std::vector<std::string> texts = Texts(printer);
     ASSERT_FALSE(texts.empty());
-    EXPECT_NE(texts.front().find("Practice"), std::string::npos);
+    // The levels the mistakes were made at, in the header.
+    EXPECT_NE(texts.front().find("Easy, Medium Practice from Mistakes"), std::string::npos) << texts.front();
+    EXPECT_LE(texts.front().size(), 64u);
     // "house" as a scramble of its letters, never as itself.
     EXPECT_FALSE(AnyContains(texts, "house"));
     std::string scramble;
