@@ -41,32 +41,39 @@ QColor LevelColour(int level, bool dark) {
   return dark ? c.darker(115) : c;
 }
 
-// ---- WeekChart --------------------------------------------------------------------
+// ---- The charts ----------------------------------------------------------------
 
-WeekChart::WeekChart(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("weekChart"));
-  setAccessibleName(QStringLiteral("Chart of the answers each week"));
+FiguresChart::FiguresChart(const QString& objectName, const QString& accessibleName, int lines, int fewestLines,
+                           QWidget* parent)
+    : QWidget(parent), lines_(lines), fewestLines_(fewestLines) {
+  setObjectName(objectName);
+  setAccessibleName(accessibleName);
   setFocusPolicy(Qt::TabFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-void WeekChart::SetFigures(const ProgressFigures& figures) {
+void FiguresChart::SetFigures(const ProgressFigures& figures) {
   figures_ = figures;
   setAccessibleDescription(Describe(figures_));
   update();
 }
 
-QSize WeekChart::sizeHint() const {
+QSize FiguresChart::sizeHint() const {
   const int line = fontMetrics().height();
-  return {line * 40, line * 16};
+  return {line * 40, line * lines_};
 }
 
-QSize WeekChart::minimumSizeHint() const {
+QSize FiguresChart::minimumSizeHint() const {
   const int line = fontMetrics().height();
-  return {line * 16, line * 12};
+  return {line * 16, line * fewestLines_};
 }
 
-QString WeekChart::Describe(const ProgressFigures& f) {
+// ---- WeekChart --------------------------------------------------------------------
+
+WeekChart::WeekChart(QWidget* parent)
+    : FiguresChart(QStringLiteral("weekChart"), QStringLiteral("Chart of the answers each week"), 16, 12, parent) {}
+
+QString WeekChart::Describe(const ProgressFigures& f) const {
   QStringList weeks;
   for (const ProgressWeek& week : f.weeks) {
     QStringList kinds;
@@ -178,30 +185,11 @@ void WeekChart::paintEvent(QPaintEvent*) {
 
 // ---- TimeChart -----------------------------------------------------------------------
 
-TimeChart::TimeChart(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("timeChart"));
-  setAccessibleName(QStringLiteral("Chart of the seconds per answer each week"));
-  setFocusPolicy(Qt::TabFocus);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-}
+TimeChart::TimeChart(QWidget* parent)
+    : FiguresChart(QStringLiteral("timeChart"), QStringLiteral("Chart of the seconds per answer each week"), 10, 8,
+                   parent) {}
 
-void TimeChart::SetFigures(const ProgressFigures& figures) {
-  figures_ = figures;
-  setAccessibleDescription(Describe(figures_));
-  update();
-}
-
-QSize TimeChart::sizeHint() const {
-  const int line = fontMetrics().height();
-  return {line * 40, line * 10};
-}
-
-QSize TimeChart::minimumSizeHint() const {
-  const int line = fontMetrics().height();
-  return {line * 16, line * 8};
-}
-
-QString TimeChart::Describe(const ProgressFigures& f) {
+QString TimeChart::Describe(const ProgressFigures& f) const {
   QStringList weeks;
   for (const ProgressWeek& week : f.weeks) {
     QStringList kinds;

@@ -11,35 +11,40 @@
 
 namespace mixora::qt {
 
-class WeekChart final : public QWidget {
+// A chart of the figures: says in its accessible description what it draws.
+class FiguresChart : public QWidget {
  public:
-  explicit WeekChart(QWidget* parent = nullptr);
   void SetFigures(const ProgressFigures& figures);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
-  // What the chart draws, in words.
-  static QString Describe(const ProgressFigures& figures);
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  // `lines`: its height, in lines of its font, at its own size and at least.
+  FiguresChart(const QString& objectName, const QString& accessibleName, int lines, int fewestLines,
+               QWidget* parent);
+  virtual QString Describe(const ProgressFigures& figures) const = 0;
+  ProgressFigures figures_;
 
  private:
-  ProgressFigures figures_;
+  int lines_, fewestLines_;
 };
 
-class TimeChart final : public QWidget {
+class WeekChart final : public FiguresChart {
  public:
-  explicit TimeChart(QWidget* parent = nullptr);
-  void SetFigures(const ProgressFigures& figures);
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-  static QString Describe(const ProgressFigures& figures);
+  explicit WeekChart(QWidget* parent = nullptr);
+  QString Describe(const ProgressFigures& figures) const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+};
 
- private:
-  ProgressFigures figures_;
+class TimeChart final : public FiguresChart {
+ public:
+  explicit TimeChart(QWidget* parent = nullptr);
+  QString Describe(const ProgressFigures& figures) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // The level's colour in both charts and the legend, for the palette's base.
