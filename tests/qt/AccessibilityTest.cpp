@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "GameFixture.h"
+#include "platform/qt/window/Accessibility.h"
 #include "resources/Menu.h"
 
 namespace mixora::qt::testing {
@@ -72,6 +74,50 @@ TEST_F(AccessibilityTest, APuzzleIsReadAsItsLine) {
 
   // (That a new puzzle raises the text-changed event is seen on the AT-SPI
   // bus: offscreen, Qt passes no accessibility event on.)
+}
+
+// The puzzle as a child is to hear it: a sum's signs as the words they
+// are said as, a scrambled word letter by letter, nothing for no puzzle.
+TEST(SpokenPuzzleTest, ASumIsItsLineInWordsAndAWordItsLetters) {
+  const struct {
+    const char* shown;
+    bool word;
+    const char* heard;
+  } cases[] = {
+      {"  7225\n+ 2486\n--------", false, "7225 + 2486"},
+      {"    12\n*    3\n--------", false, "12 \u00D7 3"},
+      {"     9\n-    4\n--------", false, "9 \u2212 4"},
+      {"    12\n\u00F7    3\n--------", false, "12 \u00F7 3"},
+      {"   -12\n+    3\n--------", false, "-12 + 3"},
+      {"tca", true, "t c a"},
+      {"", true, ""},
+      {"", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(SpokenPuzzle(QString::fromUtf8(c.shown), c.word).toStdString(), c.heard);
+  }
+}
+
+// The answer entry, where the focus is, carries the puzzle asked as its
+// description, from the first one on: a new sum, and a word after Toggle
+// Math. (That a reader is told once each time is seen on the AT-SPI bus.)
+TEST_F(AccessibilityTest, TheAnswerEntryIsDescribedByThePuzzleAsked) {
+  StartGame("[Mixora]\nSound=0\nVerbal=0\nMath=1\n");
+  const auto described = [this] { return Of("hwndAnswer")->text(QAccessible::Description).toStdString(); };
+  const auto math = [this] { return SpokenPuzzle(As<QPlainTextEdit>("hwndMathView")->toPlainText(), false).toStdString(); };
+  EXPECT_FALSE(math().empty());
+  EXPECT_EQ(described(), math());
+  for (int i = 0; i < 3; ++i) {
+    ClickBarItem(IDM_SKIP);
+    Settle();
+    EXPECT_EQ(described(), math());
+  }
+  ClickBarItem(IDM_TOGGLEMATH);
+  Settle();
+  const std::string word = SpokenPuzzle(As<QLineEdit>("hwndWordView")->text(), true).toStdString();
+  EXPECT_FALSE(word.empty());
+  EXPECT_EQ(described(), word);
 }
 
 TEST_F(AccessibilityTest, MenuItemsAreNamedWithoutTheirShortcutWhichIsTheirKeyBinding) {

@@ -3,8 +3,10 @@ screen reader does, and checks what a person would hear: names, roles and
 states of the controls, the puzzle as its line, menu items without their
 shortcut text (the shortcut as the key binding), no hidden control in the
 tree, that a new puzzle and a new score raise one text change each, with
-the text as read, and a new title one name change; and, the window given a
-client area smaller than the layout, that every control is inside it.
+the text as read, and a new title one name change; that each puzzle asked
+is told once on the answer entry and the focus comes back to it after a
+command by its letter on the menu bar; and, the window given a client area
+smaller than the layout, that every control is inside it.
 Prints the tree it read. Argument: the game's X window."""
 import subprocess
 import sys
@@ -43,6 +45,70 @@ def text_of(node):
         return t.getText(0, t.characterCount)
     except NotImplementedError:
         return None
+
+
+def spoken(shown, word):
+    """The puzzle as the child is to hear it, from its view's text as read."""
+    if word:
+        return " ".join(c for c in shown if not c.isspace())
+    signs = {"*": "\u00d7", "-": "\u2212"}
+    return " ".join(signs.get(part, part) for part in shown.split())
+
+
+def follow_the_game(window, loop):
+    failures = []
+    heard = []
+
+    def on_event(event):
+        source = event.source
+        if source is None:
+            return
+        kind = event.type
+        if kind.startswith("object:property-change:accessible-description"):
+            heard.append(("puzzle", source.name, source.getRoleName(), source.description))
+        elif kind.startswith("object:announcement"):
+            heard.append(("puzzle", source.name, source.getRoleName(), str(event.any_data)))
+        elif kind.startswith("object:state-changed:focused") and event.detail1 == 1:
+            heard.append(("focus", source.name, source.getRoleName(), None))
+
+    kinds = ["object:property-change:accessible-description", "object:state-changed:focused"]
+    try:
+        pyatspi.Registry.registerEventListener(on_event, "object:announcement")
+        kinds.append("object:announcement")
+    except Exception:  # an older bus without announcements
+        pass
+    for kind in kinds[:2]:
+        pyatspi.Registry.registerEventListener(on_event, kind)
+
+    def puzzle_now():
+        shown = [n for _, n in walk(find_app("Mixora1")) if n.name == "Puzzle"]
+        if len(shown) != 1:
+            return None
+        text = text_of(shown[0]) or ""
+        return spoken(text, len(text.split()) == 1)
+
+    for keys in ("Return", "alt+s", "alt+b", "alt+t"):
+        del heard[:]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", keys], check=True)
+        GLib.timeout_add(2000, loop.quit)
+        loop.run()
+        said = [h for h in heard if h[0] == "puzzle"]
+        focus = [h for h in heard if h[0] == "focus"]
+        expected = puzzle_now()
+        print("after %s, a reader hears the puzzle %r; the focus goes to %r" % (
+            keys, [h[3] for h in said], [(h[1], h[2]) for h in focus]))
+        if len(said) != 1:
+            failures.append("after %s the puzzle is told %d times, not once" % (keys, len(said)))
+        for _, name, role, text in said:
+            if (name, role) != ("Answer", "text"):
+                failures.append("after %s the puzzle is told on the %s %r, not on the answer" % (keys, role, name))
+            if text != expected:
+                failures.append("after %s a reader hears %r, the puzzle is %r" % (keys, text, expected))
+        if focus and (focus[-1][1], focus[-1][2]) != ("Answer", "text"):
+            failures.append("after %s the focus a reader knows is the %s %r, not the answer" % (keys, focus[-1][2], focus[-1][1]))
+    for kind in kinds:
+        pyatspi.Registry.deregisterEventListener(on_event, kind)
+    return failures
 
 
 def main():
@@ -150,6 +216,14 @@ def main():
             failures.append("after Toggle Math the tree holds %d puzzles" % len(shown))
     for kind in ("object:text-changed", "object:property-change:accessible-name"):
         pyatspi.Registry.deregisterEventListener(on_change, kind)
+
+    # What a reader hears as the game goes on: each time a puzzle is asked
+    # (a new one, or the same one again after Enter on an empty answer), the
+    # puzzle once, as the child is to hear it, on the answer entry; and after
+    # a command from the menu bar by its letter, the focus on the answer
+    # entry again, where the keys go.
+    if len(sys.argv) > 1:
+        failures.extend(follow_the_game(sys.argv[1], loop))
 
     # A client area smaller than the layout (as a frame with a wide shadow
     # leaves): the content is made smaller to fit, nothing is cut.

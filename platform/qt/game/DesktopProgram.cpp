@@ -35,10 +35,12 @@ DesktopProgram::DesktopProgram(std::string settingsPath, std::string soundModule
   });
 }
 
-// A prompt sounds when its word is spoken or its answer's tones are played;
-// with both off the device is not opened for it.
+// A prompt is told to a screen reader; it sounds when its word is spoken or
+// its answer's tones are played, and with both off the device is not opened
+// for it.
 void DesktopProgram::AfterPosted(uint16_t message) {
   if (message != WM_USER) return;
+  window.PuzzleAsked();
   const auto ticked = [this](uint16_t command) {
     return (window.GetMenuState(command, MF_BYCOMMAND) & MF_CHECKED) != 0;
   };

@@ -2,11 +2,16 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QWidget>
 #include <cstring>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QAccessibleAnnouncementEvent>
+#endif
 
 namespace mixora::qt {
 namespace {
@@ -14,6 +19,7 @@ namespace {
 constexpr const char* kViewProperty = "mixoraReadOnlyView";
 constexpr const char* kShownOnlyProperty = "mixoraShownChildrenOnly";
 constexpr const char* kNamedProperty = "mixoraAnnouncesItsName";
+constexpr const char* kDescribedProperty = "mixoraAnnouncesItsDescription";
 
 struct NameRow {
   const char* handle;
@@ -129,6 +135,10 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
 // leaves that area's children.
 QAccessible::UpdateHandler g_next = nullptr;
 bool g_announcing = false;
+// What a reader was last told has the focus: an object, and its child (-1:
+// the object itself).
+QPointer<QObject> g_focus;
+int g_focusChild = -1;
 
 void Pass(QAccessibleEvent* event);
 
@@ -141,6 +151,14 @@ void Look(QAccessibleEvent* event) {
   if (textEvent && !g_announcing && object != nullptr && object->property(kViewProperty).toBool()) return;
   if (type == QAccessible::NameChanged && !g_announcing && object != nullptr && object->property(kNamedProperty).toBool()) {
     return;
+  }
+  if (type == QAccessible::DescriptionChanged && !g_announcing && object != nullptr &&
+      object->property(kDescribedProperty).toBool()) {
+    return;
+  }
+  if (type == QAccessible::Focus) {
+    g_focus = object;
+    g_focusChild = event->child();
   }
   Pass(event);
   auto* w = qobject_cast<QWidget*>(object);
@@ -229,6 +247,50 @@ void AnnounceText(QWidget* view, const QString& before) {
   g_announcing = true;
   QAccessible::updateAccessibility(&event);
   g_announcing = false;
+}
+
+QString SpokenPuzzle(const QString& shown, bool word) {
+  const QString line = ReadableText(shown);
+  QStringList parts;
+  if (word) {
+    for (const QChar c : line) {
+      if (!c.isSpace()) parts << QString(c);
+    }
+    return parts.join(QLatin1Char(' '));
+  }
+  for (const QString& part : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    if (part == QLatin1String("*")) {
+      parts << QString(QChar(0x00D7));
+    } else if (part == QLatin1String("-")) {
+      parts << QString(QChar(0x2212));
+    } else {
+      parts << part;
+    }
+  }
+  return parts.join(QLatin1Char(' '));
+}
+
+void AnnouncePuzzle(QWidget* entry, const QString& spoken) {
+  if (entry == nullptr) return;
+  Install();
+  entry->setProperty(kDescribedProperty, true);
+  entry->setAccessibleDescription(spoken);
+  if (spoken.isEmpty()) return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  QAccessibleAnnouncementEvent event(entry, spoken);
+#else
+  QAccessibleEvent event(entry, QAccessible::DescriptionChanged);
+#endif
+  g_announcing = true;
+  QAccessible::updateAccessibility(&event);
+  g_announcing = false;
+}
+
+void TellFocus(QWidget* w) {
+  if (w == nullptr || QApplication::focusWidget() != w || !QAccessible::isActive()) return;
+  if (g_focus == w && g_focusChild < 0) return;
+  QAccessibleEvent event(w, QAccessible::Focus);
+  QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace mixora::qt

@@ -2,7 +2,8 @@
 // understands instead of the handle names, the puzzle views and the score
 // line as read-only texts whose value is the puzzle as it is read (a sum as
 // its line, without the row of dashes), one event when a new puzzle shows,
-// and no hidden control in the tree.
+// the puzzle told once each time it is asked, the focus told again where
+// the program gives it back, and no hidden control in the tree.
 #pragma once
 
 #include <QString>
@@ -34,5 +35,23 @@ void ListShownChildrenOnly(QWidget* area);
 // Tells assistive technology, once, that the view's text changed from
 // `before`; the view's own text events are not passed on.
 void AnnounceText(QWidget* view, const QString& before);
+
+// The puzzle as a child is to hear it, from the text its view shows: a sum
+// as its line with its signs as they are said ("12 \u00D7 3", "9 \u2212 4",
+// not a star and a dash), a scrambled word as its letters one by one.
+QString SpokenPuzzle(const QString& shown, bool word);
+
+// The puzzle asked (a new one, or the same one again): the entry's
+// description becomes `spoken` and a reader is told once, by an
+// announcement where the toolkit has one, else by the description's change.
+// The toolkit's own word of a new description is not passed on. Nothing is
+// told of an empty puzzle.
+void AnnouncePuzzle(QWidget* entry, const QString& spoken);
+
+// The program gave the keyboard focus to `w`: where it had it already while
+// a reader was last told of another object's focus (a menu item, after a
+// command chosen from the menu bar by its letter), the reader is told of
+// `w` again.
+void TellFocus(QWidget* w);
 
 }  // namespace mixora::qt

@@ -247,8 +247,14 @@ void QtWindowSystem::SetText(Hwnd window, const char* text) {
       break;
   }
   Fit(*c);
-  // A new puzzle (or score) is read out by a screen reader.
+  // A new puzzle (or score) is read out by a screen reader; a puzzle is told
+  // on the answer entry, too, once the program has done with it.
   if (view && c->named) AnnounceText(c->widget, before);
+  const QString name = c->widget->objectName();
+  if (c->named && (name == QLatin1String("hwndMathView") || name == QLatin1String("hwndWordView"))) {
+    puzzleShown_ = true;
+    if (procedures_ == 0) TellPuzzle();
+  }
 }
 
 }  // namespace mixora::qt

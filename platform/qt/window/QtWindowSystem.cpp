@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
 
 #include "platform/qt/window/AcceleratorFilter.h"
+#include "platform/qt/window/Accessibility.h"
 #include "platform/qt/window/CodePage1252.h"
 #include "platform/qt/window/Icons.h"
 #include "platform/qt/window/Look.h"
@@ -151,10 +154,14 @@ void QtWindowSystem::UpdateWindow(Hwnd window) {
 LRESULT QtWindowSystem::Deliver(uint16_t message, WPARAM wParam, LPARAM lParam) {
   if (main_ == 0 || !class_.procedure) return 0;
   if (onDeliver) onDeliver(message, wParam);
+  // A command of the player's: what it shows or asks is told anew.
+  if (message == WM_COMMAND && procedures_ == 0) puzzleTold_ = false;
   ++procedures_;
   const LRESULT result = class_.procedure(main_, message, wParam, lParam);
   --procedures_;
   NameControls();
+  // The puzzle it showed, once, however many times it was drawn.
+  if (procedures_ == 0 && puzzleShown_) TellPuzzle();
   return result;
 }
 
@@ -236,7 +243,33 @@ Cursor QtWindowSystem::SetCursor(Cursor cursor) {
 }
 
 void QtWindowSystem::SetFocus(Hwnd window) {
-  if (QWidget* w = widget(window)) w->setFocus(Qt::OtherFocusReason);
+  QWidget* w = widget(window);
+  if (w == nullptr) return;
+  w->setFocus(Qt::OtherFocusReason);
+  TellFocus(w);
+}
+
+void QtWindowSystem::PuzzleAsked() {
+  if (puzzleShown_ || !puzzleTold_) TellPuzzle();
+}
+
+void QtWindowSystem::TellPuzzle() {
+  puzzleShown_ = false;
+  QWidget* entry = nullptr;
+  QWidget* shown = nullptr;
+  for (const auto& [handle, child] : children_) {
+    QWidget* w = child.widget;
+    if (w == nullptr || !child.named) continue;
+    const QString name = w->objectName();
+    if (name == QLatin1String("hwndAnswer")) entry = w;
+    if ((name == QLatin1String("hwndMathView") || name == QLatin1String("hwndWordView")) && !w->isHidden()) shown = w;
+  }
+  if (entry == nullptr || destroyed_) return;
+  puzzleTold_ = true;
+  QString text;
+  if (auto* edit = qobject_cast<QLineEdit*>(shown)) text = edit->text();
+  if (auto* pane = qobject_cast<QPlainTextEdit*>(shown)) text = pane->toPlainText();
+  AnnouncePuzzle(entry, SpokenPuzzle(text, shown != nullptr && shown->objectName() == QLatin1String("hwndWordView")));
 }
 
 int QtWindowSystem::MessageBox(Hwnd owner, const char* text, const char* caption, uint16_t) {

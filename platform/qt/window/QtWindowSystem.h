@@ -70,6 +70,13 @@ class QtWindowSystem : public WindowSystem {
   bool holding() const { return arrivals_.holding(); }
   bool waiting() const { return arrivals_.waiting(); }
 
+  // ---- Assistive technology ----
+  // The puzzle is being asked (its prompt): a screen reader is told it, as
+  // the child is to hear it, unless it was told since the player's last
+  // command (a new puzzle is told as it is shown, once for each command
+  // that shows one, prompt or not).
+  void PuzzleAsked();
+
   // ---- Inspection ----
   MainFrame* mainFrame() const;
   QWidget* widget(Hwnd window) const;
@@ -139,6 +146,7 @@ class QtWindowSystem : public WindowSystem {
   void Command(uint16_t command, LPARAM lParam);
   void Accelerator(uint16_t command);
   void NameControls();
+  void TellPuzzle();
   Child* Find(Hwnd window);
   QWidget* MakeWidget(const char* className, uint32_t style, Kind* kind);
   std::string TextOf(Hwnd window, const Child& child) const;
@@ -161,6 +169,8 @@ class QtWindowSystem : public WindowSystem {
   bool cursorOverridden_ = false;
   qreal zoom_ = 1;
   int procedures_ = 0;  // window procedure calls under way
+  bool puzzleShown_ = false;  // a puzzle was shown and is still to be told
+  bool puzzleTold_ = false;   // the puzzle was told since the last command
   Arrivals arrivals_;
 };
 
