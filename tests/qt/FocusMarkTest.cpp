@@ -4,7 +4,11 @@
 // the focus changes in the control's picture; its colour has a contrast of
 // at least 3 to 1 with the ground it stands on.
 #include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <map>
 
@@ -110,6 +114,68 @@ TEST_F(FocusMarkTest, TheFocusedControlHasAMarkOfThreeToOneContrast) {
     ExpectVisible(Mark(boxFocused, boxPlain), box->height() * 2, {box->palette().color(QPalette::Window)});
     game_.reset();
   }
+}
+
+// Without the focus, each control's edge still stands out from the ground
+// beside it (3 to 1), in the three palettes: the check boxes' indicators,
+// the answer entry and the panes. Read from the window's picture, where the
+// edge crosses the control's middle row.
+TEST_F(FocusMarkTest, EveryControlsEdgeHasThreeToOneContrastWithItsGround) {
+  const struct {
+    const char* name;
+    QPalette palette;
+  } palettes[] = {{"default", QPalette()}, {"dark", Dark()}, {"high contrast", HighContrast()}};
+  for (const auto& p : palettes) {
+    SCOPED_TRACE(p.name);
+    QApplication::setPalette(p.name == std::string("default") ? desktop_ : p.palette);
+    StartGame("[Mixora]\nSound=0\nVerbal=0\nMath=1\n");
+    // The focus on a box by the mouse, which marks nothing.
+    W("hwndVerbal")->setFocus(Qt::MouseFocusReason);
+    QWidget* client = frame()->client();
+    const QImage shot = Shot(client);
+    const auto edgeAt = [&](const char* name, QRect edge) {
+      SCOPED_TRACE(name);
+      edge.translate(W(name)->mapTo(client, QPoint(0, 0)));
+      const int y = edge.center().y();
+      const QColor line(shot.pixel(edge.left(), y)), ground(shot.pixel(edge.left() - 1, y));
+      EXPECT_GE(ContrastRatio(line, ground), 3.0) << QColor(line).name().toStdString() << " on "
+                                                  << QColor(ground).name().toStdString();
+    };
+    for (const char* name : {"hwndSound", "hwndMath", "hwndOpAdd"}) {
+      auto* box = As<QCheckBox>(name);
+      QStyleOptionButton option;
+      option.initFrom(box);
+      edgeAt(name, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box));
+    }
+    for (const char* name : {"hwndAnswer", "hwndRightLog"}) edgeAt(name, W(name)->rect());
+    game_.reset();
+  }
+}
+
+// A check box's indicator grows with its label's font: at every desktop
+// font it is at least three quarters of the label's line, as at the
+// style's own size.
+TEST_F(FocusMarkTest, ACheckBoxsIndicatorIsSizedWithItsLabel) {
+  const QFont desktop = QApplication::font();
+  for (const qreal points : {9.0, 16.0, 24.0}) {
+    SCOPED_TRACE(points);
+    QFont font = desktop;
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+    StartGame();
+    for (const char* name : {"hwndSound", "hwndVerbal", "hwndMath"}) {
+      SCOPED_TRACE(name);
+      auto* box = As<QCheckBox>(name);
+      QStyleOptionButton option;
+      option.initFrom(box);
+      const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+      const int line = QFontMetrics(box->font()).height();
+      EXPECT_GE(indicator.height() * 4, line * 3) << indicator.height() << " px beside a " << line << " px line";
+      EXPECT_TRUE(box->rect().contains(indicator));
+    }
+    game_.reset();
+  }
+  QApplication::setFont(desktop);
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ void QtWindowSystem::NameControls() {
     child.widget->setAccessibleName(spoken.isEmpty() ? QString::fromLatin1(name) : spoken);
     StyleControl(child.widget, name);
     child.designFont = ControlFont(child.widget, name);
+    if (child.kind == Kind::CheckBox) SizeIndicatorFor(child.widget, child.designFont);
     child.widest = WidestTexts(name);
     child.named = true;
     Fit(child);

@@ -17,6 +17,10 @@ namespace mixora::qt {
 namespace {
 
 constexpr const char* kZoomProperty = "mixoraZoom";
+constexpr const char* kGameAreaProperty = "mixoraGameArea";
+constexpr const char* kLabelHeightProperty = "mixoraLabelHeight";
+// A check box's indicator beside its label: this share of the label's line.
+constexpr qreal kIndicatorShare = 0.8;
 
 // The menu bar's extension button, there for when the bar is too narrow for
 // its items: its ">>" is drawn when it is painted, rather than read from
@@ -79,22 +83,40 @@ QColor FocusColour(const QPalette& palette, const QColor& inside, const QColor& 
   return best;
 }
 
+QColor EdgeColour(const QPalette& palette, const QColor& inside, const QColor& outside) {
+  constexpr qreal kLeast = 3;
+  // From the ground towards the text's colour, the first step that stands
+  // out from both sides: an edge as light as it can be.
+  const QColor ink = palette.color(QPalette::WindowText);
+  for (int step = 1; step <= 20; ++step) {
+    const qreal t = step / 20.0;
+    const QColor c = QColor::fromRgbF(outside.redF() + (ink.redF() - outside.redF()) * t,
+                                      outside.greenF() + (ink.greenF() - outside.greenF()) * t,
+                                      outside.blueF() + (ink.blueF() - outside.blueF()) * t);
+    if (std::min(ContrastRatio(c, inside), ContrastRatio(c, outside)) >= kLeast) return c;
+  }
+  return FocusColour(palette, inside, outside);
+}
+
 namespace {
 
-// A focus mark: a rectangle two pixels wide (more when zoomed) along the
-// inside of `rect`.
-void DrawFocusMark(QPainter* painter, const QRect& rect, const QColor& colour, qreal zoom) {
-  const int width = std::max(2, qRound(2 * zoom));
+// A band `width` pixels wide along the inside of `rect`.
+void DrawBand(QPainter* painter, const QRect& r, const QColor& colour, int width) {
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing, false);
   painter->setPen(Qt::NoPen);
   painter->setBrush(colour);
-  const QRect r = rect;
   painter->drawRect(QRect(r.left(), r.top(), r.width(), width));
   painter->drawRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width));
   painter->drawRect(QRect(r.left(), r.top(), width, r.height()));
   painter->drawRect(QRect(r.right() - width + 1, r.top(), width, r.height()));
   painter->restore();
+}
+
+// A focus mark: a rectangle two pixels wide (more when zoomed) along the
+// inside of `rect`.
+void DrawFocusMark(QPainter* painter, const QRect& rect, const QColor& colour, qreal zoom) {
+  DrawBand(painter, rect, colour, std::max(2, qRound(2 * zoom)));
 }
 
 // How much a widget's content is zoomed: the zoom of the area it stands in.
@@ -107,6 +129,21 @@ qreal ZoomOf(const QWidget* widget) {
   return 1;
 }
 
+// Whether a widget stands in the game's own window (not in a dialog).
+bool InGameArea(const QWidget* widget) {
+  for (int depth = 0; widget != nullptr && depth < 6; ++depth, widget = widget->parentWidget()) {
+    if (widget->property(kGameAreaProperty).toBool()) return true;
+    if (widget->isWindow()) break;
+  }
+  return false;
+}
+
+// The colour of the ground a control stands on.
+QColor GroundOf(const QWidget* widget, const QStyleOption* option) {
+  const QWidget* parent = widget != nullptr ? widget->parentWidget() : nullptr;
+  return parent != nullptr ? parent->palette().color(parent->backgroundRole()) : option->palette.color(QPalette::Window);
+}
+
 // The desktop's style, with that one icon drawn, and the sizes of the
 // controls' parts (check boxes' indicators, scroll bars, frames) zoomed
 // with the content they stand in.
@@ -117,7 +154,16 @@ class GameStyle final : public QProxyStyle {
     const int size = QProxyStyle::pixelMetric(metric, option, widget);
     switch (metric) {
       case PM_IndicatorWidth:
-      case PM_IndicatorHeight:
+      case PM_IndicatorHeight: {
+        // As large as its label's line asks for, zoomed with it.
+        int base = size;
+        if (widget != nullptr) {
+          const int line = widget->property(kLabelHeightProperty).toInt();
+          base = std::max(base, qRound(line * kIndicatorShare));
+        }
+        const qreal zoom = ZoomOf(widget);
+        return zoom == 1 ? base : std::max(1, qRound(base * zoom));
+      }
       case PM_CheckBoxLabelSpacing:
       case PM_ScrollBarExtent:
       case PM_ScrollBarSliderMin:
@@ -142,6 +188,7 @@ class GameStyle final : public QProxyStyle {
       return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (InGameArea(widget)) DrawEdge(element, option, painter, widget);
     if (element == PE_PanelLineEdit && (option->state & State_HasFocus) && !(option->state & State_ReadOnly)) {
       // The entry's focus: its border drawn over in a colour that stands out
       // from the white inside and from the window's ground outside.
@@ -150,6 +197,20 @@ class GameStyle final : public QProxyStyle {
                                  ? widget->parentWidget()->palette().color(QPalette::Window)
                                  : option->palette.color(QPalette::Window);
       DrawFocusMark(painter, option->rect, FocusColour(option->palette, inside, outside), ZoomOf(widget));
+    }
+  }
+  // The edges of the game's check boxes, entry and panes, in a colour that
+  // stands out from the ground around them and from their inside.
+  static void DrawEdge(PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) {
+    const int width = std::max(1, qRound(ZoomOf(widget)));
+    const QColor inside = option->palette.color(QPalette::Base);
+    if (element == PE_IndicatorCheckBox) {
+      DrawBand(painter, option->rect, EdgeColour(option->palette, inside, option->palette.color(QPalette::Window)), width);
+      return;
+    }
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    if ((element == PE_PanelLineEdit || element == PE_Frame) && frame != nullptr && frame->lineWidth > 0) {
+      DrawBand(painter, option->rect, EdgeColour(option->palette, inside, GroundOf(widget, option)), width);
     }
   }
   QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
@@ -178,7 +239,15 @@ void UseGameStyle() {
   QApplication::setStyle(new GameStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
+void SizeIndicatorFor(QWidget* checkBox, const QFont& labelFont) {
+  checkBox->setProperty(kLabelHeightProperty, QFontMetrics(labelFont).height());
+  QEvent changed(QEvent::StyleChange);
+  QCoreApplication::sendEvent(checkBox, &changed);
+  checkBox->updateGeometry();
+}
+
 void StyleMainWindow(QWidget* frame, QWidget* client, QWidget* menuBar) {
+  client->setProperty(kGameAreaProperty, true);
   QFont font = QApplication::font();
   const qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : 10;
   font.setPointSizeF(std::max<qreal>(points * 1.2, 11));

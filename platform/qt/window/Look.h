@@ -18,11 +18,20 @@ qreal ContrastRatio(const QColor& a, const QColor& b);
 // a contrast of at least 3 to 1 with both.
 QColor FocusColour(const QPalette& palette, const QColor& inside, const QColor& outside);
 
+// The colour of a control's edge between its `inside` and the ground
+// `outside` it stands on: the lightest step from the ground towards the
+// palette's text colour that has a contrast of at least 3 to 1 with both;
+// else as a focus mark's.
+QColor EdgeColour(const QPalette& palette, const QColor& inside, const QColor& outside);
+
 // The application's style: the desktop's own, before the main window is made.
 void UseGameStyle();
 // The zoom of the area the controls stand in: their check boxes'
 // indicators, scroll bars and frames grow or shrink with it.
 void SetZoomOfArea(QWidget* area, qreal zoom);
+// A check box's indicator is sized with its label's font (this one, before
+// zooming), not only with the desktop style's own size.
+void SizeIndicatorFor(QWidget* checkBox, const QFont& labelFont);
 // On the main window, before its metrics are taken.
 void StyleMainWindow(QWidget* frame, QWidget* client, QWidget* menuBar);
 // On a control, once its handle name ("hwndWordView") is known: its colours.
