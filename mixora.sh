@@ -20,8 +20,10 @@ test_packages=(libgtest-dev libgmock-dev python3 scowl
                poppler-utils imagemagick)
 # The benchmarks, built by the test command.
 bench_packages=(libbenchmark-dev)
-# The fuzz harnesses are built with clang and libFuzzer.
-fuzz_packages=(clang libclang-rt-14-dev)
+# The fuzz harnesses are built with clang and libFuzzer, which comes with
+# the runtime of the release's own clang: clang depends on clang-N, whose
+# runtime is libclang-rt-N-dev (see fuzz_runtime below).
+fuzz_packages=(clang)
 # Making the Debian package (its build runs the tests, without benchmarks;
 # it needs no root, and so no fakeroot).
 package_packages=(debhelper dpkg-dev)
@@ -58,6 +60,23 @@ install_missing() {  # install_missing PACKAGE...
   done
   printf '%s\n' "$out"
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait[@]}" install -y "${missing[@]}"
+}
+
+# The package of libFuzzer for this release's clang: from the installed
+# clang, else from the package lists.
+fuzz_runtime() {
+  local depends n
+  if is_installed clang; then
+    depends=$(dpkg-query -W -f='${Depends}' clang)
+  else
+    depends=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: //p')
+  fi
+  n=$(printf '%s\n' "$depends" | tr ',' '\n' | sed -n 's/^ *clang-\([0-9][0-9]*\)\( .*\)\{0,1\}$/\1/p' | head -n 1)
+  if [ -z "$n" ]; then
+    echo "$0: no clang-N that clang depends on is known here (apt-get update reads the package lists)" >&2
+    return 1
+  fi
+  echo "libclang-rt-$n-dev"
 }
 
 build() {  # build DIR [cmake options...]
@@ -120,6 +139,8 @@ case "${1:-}" in
     ;;
   fuzz)
     install_missing "${play_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}"
+    runtime=$(fuzz_runtime)
+    install_missing "$runtime"
     cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DMIXORA_FUZZ=ON -DMIXORA_SANITIZE=ON -DMIXORA_BENCHMARKS=OFF
     cmake --build build-fuzz -j"$(nproc)" --target mixora_fuzzers
@@ -135,8 +156,9 @@ case "${1:-}" in
       play) printf '%s\n' "${play_packages[@]}" ;;
       test) printf '%s\n' "${play_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}" ;;
       build-depends) printf '%s\n' "${play_packages[@]}" "${test_packages[@]}" ;;
-      all) printf '%s\n' "${play_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}" \
-             "${fuzz_packages[@]}" "${package_packages[@]}" ;;
+      all) runtime=$(fuzz_runtime)
+           printf '%s\n' "${play_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}" \
+             "${fuzz_packages[@]}" "$runtime" "${package_packages[@]}" ;;
       *) echo "usage: $0 packages play|test|build-depends|all" >&2; exit 2 ;;
     esac
     ;;

@@ -315,9 +315,11 @@ bool DesktopLauncher::AddItem(const LauncherHomes& homes, const std::vector<std:
                                   : directory + (directory.back() == '/' ? "" : "/") + file;
   const std::string exec = DesktopExecProgram(program);
   if (exec.empty()) return false;
+  // TryExec names the program the item starts: once it is removed, the
+  // desktop leaves the item out of its menus.
   std::string entry = "[Desktop Entry]\nType=Application\nName=" + DesktopStringValue(Cp1252ToUtf8(title)) +
-                      "\nExec=" + DesktopStringValue(exec) + "\nPath=" + DesktopStringValue(directory) +
-                      "\nTerminal=false\n";
+                      "\nExec=" + DesktopStringValue(exec) + "\nTryExec=" + DesktopStringValue(program) +
+                      "\nPath=" + DesktopStringValue(directory) + "\nTerminal=false\n";
   if (thisProgram) {
     // The icon goes with the item; without one, the installed icon's name.
     const fs::path icon = IconFile(homes);

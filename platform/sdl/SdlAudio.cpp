@@ -395,12 +395,16 @@ void SdlSpeaker::Sound(int16_t, uint16_t divisor, int32_t durationMs) {
   std::lock_guard<std::mutex> lock(audio_.mu_);
   sound_ = tone.sound = audio_.NewSound();
   if (audio_.queue_.empty()) {
-    // A tune starting from silence begins one device period late, so that the
-    // device never runs ahead of a tone asked for right after this one ends.
+    // A tune starting from silence begins kLeadInMs late (in whole device
+    // periods), so that the device does not run ahead of a tone asked for
+    // right after this one ends, even when the thread asking for it is woken
+    // late, as on a busy machine.
+    const uint64_t period = static_cast<uint64_t>(audio_.periodSamples());
+    const uint64_t wanted = rate * kLeadInMs / 1000;
     SdlAudio::Segment leadIn;
     leadIn.sound = sound_;
     leadIn.wave = true;
-    leadIn.waveLeft = static_cast<uint64_t>(audio_.periodSamples());
+    leadIn.waveLeft = std::max<uint64_t>(1, (wanted + period - 1) / period) * period;
     audio_.Append(std::move(leadIn));
   }
   audio_.Append(std::move(tone));

@@ -139,8 +139,10 @@ class SdlSoundPlayer final : public SoundPlayer {
 // after the other follow each other without a gap; a Silence() that comes
 // earlier than announced cuts the tone there, and one that comes later finds
 // it ended at the announced length. A tune that starts from silence is heard
-// one device period later than asked. A pitch above what the device's rate
-// can carry is silent. Pause() makes no sound.
+// kLeadInMs later than asked (rounded up to whole device periods), the room
+// a late-woken caller has to ask for the next tone before the device gets
+// there. A pitch above what the device's rate can carry is silent. Pause()
+// makes no sound.
 class SdlSpeaker final : public Speaker {
  public:
   explicit SdlSpeaker(SdlAudio& audio) : audio_(audio) {}
@@ -159,6 +161,8 @@ class SdlSpeaker final : public Speaker {
   // last milliseconds, so that it starts and stops without a click. The tone
   // lasts as long as asked all the same.
   static constexpr int kRampMs = 3;
+  // How much later than asked a tune from silence is heard.
+  static constexpr uint64_t kLeadInMs = 50;
 
  private:
   SdlAudio& audio_;

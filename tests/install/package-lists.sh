@@ -2,7 +2,7 @@
 # package-lists.sh SOURCE: the Debian package's Build-Depends are the
 # packages the play and test commands install (less the benchmarks' library,
 # which a package build leaves out, and the compilers and make that
-# build-essential brings), and the qt6-base-abi dependency is computed.
+# build-essential brings), and no Qt dependency is written by hand.
 set -eu
 source=$1
 control="$source/debian/control"
@@ -26,6 +26,11 @@ for p in clang weston openbox imagemagick xvfb libgtest-dev libbenchmark-dev; do
     exit 1
   fi
 done
-grep -q '^ ${qt6:base-abi},$' "$control" && grep -q 'qt6:base-abi=qt6-base-abi (= $(QT_ABI))' "$source/debian/rules" ||
-  { echo "FAILED: the package does not ask for the Qt it was built with" >&2; exit 1; }
+# Qt's own packages say what the game needs of them (dpkg-shlibdeps, from
+# their symbols files): a Qt dependency written by hand asks for a package
+# one release or another does not have.
+if grep -Eq 'qt6-base(-private)?-abi' "$control" "$source/debian/rules"; then
+  echo "FAILED: debian/ writes a Qt ABI dependency by hand" >&2
+  exit 1
+fi
 echo "ok: $(printf '%s\n' "$depends" | wc -l) build dependencies, the lists of mixora.sh"

@@ -190,6 +190,7 @@ TEST_F(DesktopLauncherTest, TwiceInARowLeavesOneItem) {
             "Type=Application\n"
             "Name=Kid's Mixora\n"
             "Exec=\"/opt/kids games/bin/Mixora1\"\n"
+            "TryExec=/opt/kids games/bin/Mixora1\n"
             "Path=/srv/kid games\n"
             "Terminal=false\n"
             "Icon=" + IconPath().string() + "\n");
@@ -237,11 +238,13 @@ TEST_F(DesktopLauncherTest, TheItemRunsInTheFolderWhateverItHolds) {
     const std::string entry = ReadFile(ItemPath());
     EXPECT_EQ(Unescape(Value(entry, "Path")), directory);
     EXPECT_EQ(ExecArguments(Unescape(Value(entry, "Exec"))), Lines{program.path}) << directory;
+    EXPECT_EQ(Unescape(Value(entry, "TryExec")), program.path) << directory;
   }
   // Another program's item runs that program from its folder, without an icon.
   ASSERT_TRUE(Send("[CreateGroup(Mixora)][AddItem(/a b\\Other.exe,Other)]"));
   const std::string other = ReadFile(home / ".local/share/applications/mixora-mixora-other.desktop");
   EXPECT_EQ(ExecArguments(Unescape(Value(other, "Exec"))), Lines{"/a b/Other"});
+  EXPECT_EQ(Unescape(Value(other, "TryExec")), "/a b/Other");
   EXPECT_EQ(Value(other, "Icon"), "<missing>");
   // Without a running executable known, the game's item is run from its folder.
   DesktopLauncher unknown(LauncherProgram{"Mixora1", "", nullptr});
@@ -250,6 +253,7 @@ TEST_F(DesktopLauncherTest, TheItemRunsInTheFolderWhateverItHolds) {
   ASSERT_TRUE(ProgmanExecute(unknown, instance, "[CreateGroup(Mixora)][AddItem(/srv/kid\\Mixora1.exe,Kid's Mixora)]"));
   unknown.Uninitialize(instance);
   EXPECT_EQ(ExecArguments(Unescape(Value(ReadFile(ItemPath()), "Exec"))), Lines{"/srv/kid/Mixora1"});
+  EXPECT_EQ(Unescape(Value(ReadFile(ItemPath()), "TryExec")), "/srv/kid/Mixora1");
   EXPECT_EQ(Value(ReadFile(ItemPath()), "Icon"), "mixora1");
 }
 

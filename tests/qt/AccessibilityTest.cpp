@@ -53,7 +53,9 @@ TEST_F(AccessibilityTest, EveryControlHasANameARoleAndAStateAPersonUnderstands) 
     if (!c.editable && c.role != QAccessible::CheckBox && c.role != QAccessible::Graphic) {
       EXPECT_TRUE(a->state().readOnly);
     }
-    if (c.role == QAccessible::StaticText || c.role == QAccessible::StatusBar) EXPECT_FALSE(a->state().editable);
+    if (c.role == QAccessible::StaticText || c.role == QAccessible::StatusBar) {
+      EXPECT_FALSE(a->state().editable);
+    }
     // The handle name stays for tests and tools.
     EXPECT_EQ(W(c.handle)->objectName().toStdString(), c.handle);
   }
@@ -130,7 +132,7 @@ TEST_F(AccessibilityTest, MenuItemsAreNamedWithoutTheirShortcutWhichIsTheirKeyBi
       {IDM_PRINT, "Print...", QKeySequence(Qt::CTRL | Qt::Key_P)},
       {IDM_EXIT, "Exit", QKeySequence(Qt::ALT | Qt::Key_F4)},
       {IDM_SOUND, "Sound", QKeySequence(Qt::CTRL | Qt::Key_S)},
-      {IDM_ADD, "+ Add", QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus)},
+      {IDM_ADD, "+ Add", QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))},
       {IDM_ABOUT, "About", QKeySequence(Qt::Key_F1)},  // the key that works
       {IDM_SKIP, "Skip", QKeySequence()},
   };

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QTest>
 #include <cstdlib>
@@ -10,6 +11,10 @@
 #include <iterator>
 
 #include "platform/qt/desktop/SettingsLocation.h"
+
+#ifdef MIXORA_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace mixora::qt::testing {
 namespace {
@@ -49,9 +54,23 @@ void GameTest::StartGame(const std::string& settings) {
   game_->window.onQuit = [this](int code) { quitCode_ = code; };
   int code = -1;
   ASSERT_TRUE(program().Start(SW_SHOWNORMAL, &code));
-  ASSERT_TRUE(QTest::qWaitFor([this] { return H("hwndStatus") != 0; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return H("hwndStatus") != 0; }, 30000));
+  // On the screen: mapped and exposed, however long a busy machine takes.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame(), 60000));
   frame()->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
+#ifdef MIXORA_HAVE_XCB
+  // A window manager takes the activation request in its own time, or not at
+  // all: on an X server the focus is given to the window directly as well.
+  auto* x11 = QGuiApplication::platformName() == QLatin1String("xcb")
+                  ? qApp->nativeInterface<QNativeInterface::QX11Application>()
+                  : nullptr;
+  if (xcb_connection_t* c = x11 != nullptr ? x11->connection() : nullptr) {
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(frame()->winId()),
+                        XCB_CURRENT_TIME);
+    xcb_flush(c);
+  }
+#endif
+  ASSERT_TRUE(QTest::qWaitFor([this] { return frame()->isActiveWindow(); }, 60000));
   Settle();
 }
 
@@ -67,7 +86,7 @@ void GameTest::Settle() {
   // A prompt request still queued starts the timers first.
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   ASSERT_TRUE(QTest::qWaitFor(
-      [this] { return !ws().timerActive(PROMPT_TIMER) && !ws().timerActive(CLEAR_TIMER); }, 5000));
+      [this] { return !ws().timerActive(PROMPT_TIMER) && !ws().timerActive(CLEAR_TIMER); }, 30000));
 }
 
 void GameTest::ClickBarItem(uint16_t command) {

@@ -485,7 +485,9 @@ TEST(FittingFontTest, TheLargestHalfPointSizeThatFits) {
           const QFont found = FittingFont(base, c.lines, r, c.stacked);
           EXPECT_EQ(found.bold(), bold);
           EXPECT_LE(found.pointSizeF(), points);
-          if (found.pointSizeF() > 4) EXPECT_TRUE(LinesFit(found, c.lines, r, c.stacked)) << found.pointSizeF();
+          if (found.pointSizeF() > 4) {
+            EXPECT_TRUE(LinesFit(found, c.lines, r, c.stacked)) << found.pointSizeF();
+          }
           if (found.pointSizeF() < points) {
             QFont larger = found;
             larger.setPointSizeF(found.pointSizeF() + 0.5);

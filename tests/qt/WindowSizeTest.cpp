@@ -69,7 +69,9 @@ class WindowSizeTest : public GameTest {
   void ExpectContentInside() {
     const QRect room = frame()->client()->rect();
     for (QWidget* w : frame()->client()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-      if (w->objectName().startsWith("hwnd")) EXPECT_TRUE(room.contains(w->geometry())) << w->objectName().toStdString();
+      if (w->objectName().startsWith("hwnd")) {
+        EXPECT_TRUE(room.contains(w->geometry())) << w->objectName().toStdString();
+      }
     }
   }
   // The height of the ink of the scrambled word, in pixels.
@@ -120,7 +122,9 @@ TEST_F(WindowSizeTest, TheFirstStartTakesThreeQuartersOfTheFreeWidthWithTheConte
                 frame()->client()->height(), design.width(), design.height(), ws().zoom());
   } else {
     EXPECT_NEAR(ws().zoom(), expected, 0.01);
-    if (across <= down) EXPECT_NEAR(outer.width(), 0.75 * free.width(), 3);
+    if (across <= down) {
+      EXPECT_NEAR(outer.width(), 0.75 * free.width(), 3);
+    }
     EXPECT_TRUE(free.contains(outer));
     // The proportions of the layout.
     EXPECT_NEAR(ZoomFor(frame()->client()->size()), ws().zoom(), 0.01);

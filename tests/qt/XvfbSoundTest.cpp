@@ -83,7 +83,7 @@ TEST(XvfbSoundTest, DuringASpokenPromptTheWindowLivesAndKeysWaitTheirTurn) {
   // Nothing reached the program while it was speaking; what it received
   // came in the order the scenario runner gives for the same script
   // ("command 121", "wait 300", "type \"xyz\"", "key Enter").
-  QTest::qWaitFor([&] { return seen.size() >= 6; }, 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 6; }, 30000)) << seen.size() << " messages";
   std::vector<std::pair<uint16_t, WPARAM>> order;
   for (const Seen& s : seen) {
     EXPECT_FALSE(s.held) << "message " << s.message << " while held";

@@ -30,9 +30,15 @@ fi
 XDG_DATA_HOME=$themes openbox $config >/dev/null 2>&1 &
 wm=$!
 trap 'kill "$wm" 2>/dev/null || true; rm -rf "$themes"' EXIT
-# Until the window manager has taken the screen.
-for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# Until the window manager has taken the screen (a minute at most: a busy
+# machine is slow, but the test is for a screen with a window manager).
+tries=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  if ! kill -0 "$wm" 2>/dev/null || [ $tries -ge 600 ]; then
+    echo "run-under-openbox.sh: the window manager did not take the screen" >&2
+    exit 1
+  fi
+  tries=$((tries + 1))
   sleep 0.1
 done
 "$@"

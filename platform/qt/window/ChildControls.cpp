@@ -99,7 +99,11 @@ Hwnd QtWindowSystem::CreateChild(const char* className, const char* text, uint32
   QWidget* w = MakeWidget(className, style, &kind);
   if (w == nullptr) return 0;
   const Hwnd handle = nextHandle_++;
-  children_[handle] = Child{.kind = kind, .style = style, .widget = w};
+  Child made;
+  made.kind = kind;
+  made.style = style;
+  made.widget = w;
+  children_[handle] = std::move(made);
   if (kind == Kind::CheckBox || kind == Kind::Button) {
     // A click reaches the program as WM_COMMAND with the control's window.
     QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, w,

@@ -122,8 +122,8 @@ class QtWindowSystem : public WindowSystem {
   static constexpr int kIconSize = 32;  // icon statics take their icon's size
   enum class Kind { Static, Icon, LineEdit, Pane, CheckBox, Button };
   struct Child {
-    Kind kind;
-    uint32_t style;
+    Kind kind{};
+    uint32_t style = 0;
     QPointer<QWidget> widget;
     std::string text;  // what the program last set (code page 1252)
     uint16_t check = 0;
