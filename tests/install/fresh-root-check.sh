@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# fresh-root-check.sh [--keep] [--look DIR] [--no-recommends] [DEB]: installs the Debian package
-# DEB (default: the kids-mixora_*.deb that `./mixora.sh package` made here)
-# on a fresh, minimal Debian 12 system as a family would, plays it, and
-# removes it again:
-#   - in a root made with `debootstrap --variant=minbase bookworm` (made once,
-#     about a minute, and kept as /var/tmp/kids-mixora-minbase.tar; each run
-#     unpacks a new copy), what `apt-get install --simulate` says the package
+# fresh-root-check.sh [--release NAME] [--keep] [--look DIR] [--no-recommends] [DEB]: installs the
+# Debian package DEB (default: the kids-mixora_*.deb that `./mixora.sh package` made here)
+# on a fresh, minimal Debian system of the release NAME (bookworm, Debian 12,
+# unless told; trixie is Debian 13) as a family would, plays it, and removes
+# it again:
+#   - in a root made with `debootstrap --variant=minbase NAME` from the
+#     Debian archive this machine's apt uses (made once, about a minute, and
+#     kept as /var/tmp/kids-mixora-minbase-NAME.tar; each run unpacks a new
+#     copy), what `apt-get install --simulate` says the package
 #     and its peers (tuxmath, gcompris-qt, kanagram, khangman) would pull in,
 #     with and without the recommended packages: only simulated;
 #   - `apt-get install ./kids-mixora_*.deb` installs it with what it needs;
 #   - started as a player with `gio launch` on its installed menu entry, on an
 #     X server installed in that root for the check alone, the game shows its
 #     window with the shipped words, shows a help topic from the shipped help
-#     file, prints its report to a PDF file in the player's documents folder
+#     file, prints its report to a PDF file in the player's documents folder,
+#     puts an item in the player's menu with Options > Add Icon/Start Menu,
 #     and closes, saving its settings;
-#   - `apt-get purge kids-mixora` leaves no file or folder of the package.
+#   - `apt-get purge kids-mixora` leaves no file or folder of the package,
+#     and the item Add Icon made is hidden from the menus (its TryExec
+#     names a program that is no more).
 # With --look DIR, screenshots of the window and the printed PDF are put in
 # DIR. --no-recommends installs it without the recommended packages (the
 # sound and print modules' libraries among them): the game then plays, and
@@ -24,8 +29,10 @@ set -euo pipefail
 keep=0
 look=""
 minimal=""
+release=bookworm
 while [ $# -gt 0 ]; do
   case "$1" in
+    --release) release=$2; shift 2 ;;
     --keep) keep=1; shift ;;
     --no-recommends) minimal=1; shift ;;
     --look) look=$(mkdir -p "$2" && cd "$2" && pwd); shift 2 ;;
@@ -41,11 +48,47 @@ fi
 [ "$(id -u)" -eq 0 ] || { echo "fresh-root-check: needs root (it makes and enters a Debian root)" >&2; exit 2; }
 command -v debootstrap >/dev/null || { echo "fresh-root-check: needs debootstrap (apt-get install debootstrap)" >&2; exit 2; }
 
-base=/var/tmp/kids-mixora-minbase.tar
+case "$release" in
+  *[!a-z]* | "") echo "fresh-root-check: --release takes a release's name (bookworm, trixie)" >&2; exit 2 ;;
+esac
+
+# The Debian archive this machine's apt uses: the first source of a release
+# itself (not its -updates or -security) in /etc/apt/sources.list.d/*.sources,
+# else in /etc/apt/sources.list. A Debian mirror carries every release.
+archive() {
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    awk 'BEGIN { RS = ""; FS = "\n" }
+      { types = ""; uris = ""; suites = ""; enabled = "yes"
+        for (i = 1; i <= NF; i++) {
+          line = $i
+          if (line ~ /^[ \t]*#/) continue
+          if (sub(/^Types:[ \t]*/, "", line)) types = line
+          else if (sub(/^URIs:[ \t]*/, "", line)) uris = line
+          else if (sub(/^Suites:[ \t]*/, "", line)) suites = line
+          else if (sub(/^Enabled:[ \t]*/, "", line)) enabled = line
+        }
+        if (enabled != "no" && (" " types " ") ~ / deb / && (" " suites " ") ~ / [a-z]+ / && split(uris, u, " ") > 0) {
+          print u[1]; exit
+        } }' "$f"
+  done | head -n 1 | grep . && return 0
+  [ -f /etc/apt/sources.list ] || return 1
+  awk '$1 == "deb" {
+      i = 2
+      if ($i ~ /^\[/) { while (i < NF && $i !~ /\]$/) i++; i++ }
+      if ($(i + 1) ~ /^[a-z]+$/) { print $i; exit }
+    }' /etc/apt/sources.list | grep .
+}
+
+base=/var/tmp/kids-mixora-minbase-$release.tar
 if [ ! -s "$base" ]; then
-  echo "== Making the fresh Debian 12 base system (debootstrap --variant=minbase bookworm)"
+  mirror=$(archive) || {
+    echo "fresh-root-check: this machine's apt names no Debian archive (in /etc/apt/sources.list.d/*.sources or /etc/apt/sources.list) to make the root from" >&2
+    exit 2
+  }
+  echo "== Making the fresh $release base system (debootstrap --variant=minbase $release, from $mirror)"
   mk=$(mktemp -d /var/tmp/kids-mixora-minbase.XXXX)
-  debootstrap --variant=minbase bookworm "$mk" http://deb.debian.org/debian >"$mk.log" 2>&1 ||
+  debootstrap --variant=minbase "$release" "$mk" "$mirror" >"$mk.log" 2>&1 ||
     { echo "debootstrap failed, see $mk.log" >&2; exit 1; }
   tar -C "$mk" -cf "$base.new" . && mv "$base.new" "$base" && rm -rf "$mk" "$mk.log"
 fi
@@ -107,7 +150,7 @@ summary=""
 # The package without its own recommended packages (those of what it needs
 # are installed as apt does by default): what its Depends alone pull in.
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/(.*//; s/|.*//; s/[[:space:]]//g' | grep -v '^$' |
-  sed 's/^qt6-base-abi$/libqt6core6/' | tr '\n' ' ')
+  tr '\n' ' ')
 line=$(printf '%-28s %s' "$(basename "$deb") without its Recommends:" "$(in_root "/root/pulls $depends")")
 echo "$line (the package itself not counted)"
 summary="$line (the package itself not counted)"$'\n'
@@ -225,6 +268,15 @@ else
   echo "printed: $pdf ($(stat -c %s "$pdf") bytes)"
   [ -z "${LOOK:-}" ] || cp "$pdf" "$LOOK/report.pdf"
 fi
+# Options > Add Icon/Start Menu (Ctrl+A): an item in the player's own menu,
+# whose TryExec names the program it starts.
+xdotool windowfocus --sync "$id" key ctrl+a
+item="$HOME/.local/share/applications/mixora-mixora-kids_mixora.desktop"
+wait_for 100 test -f "$item" || fail "Add Icon/Start Menu made no item"
+tryexec=$(sed -n 's/^TryExec=//p' "$item")
+[ -n "$tryexec" ] && [ -x "$tryexec" ] || fail "the item's TryExec (\"$tryexec\") names no program"
+printf '%s\n' "$tryexec" >"$HOME/tryexec"
+echo "menu item: $item, TryExec=$tryexec"
 # Closed as a player closes it: File > Exit.
 xdotool windowfocus --sync "$id" key alt+f
 sleep 0.3
@@ -260,6 +312,15 @@ for f in "$root"/var/lib/dpkg/info/kids-mixora.*; do
 done
 [ -z "$left" ] || fail "left behind by the purge:$left"
 echo "purged: none of its $(wc -l <"$root/root/files-of-package") files and folders is left"
+# The item Add Icon put in the player's menu stays the player's, and is
+# hidden from the menus: the program its TryExec names is gone.
+if [ -s "$root/home/player/tryexec" ]; then
+  tryexec=$(cat "$root/home/player/tryexec")
+  [ -f "$root/home/player/.local/share/applications/mixora-mixora-kids_mixora.desktop" ] ||
+    fail "the purge removed the player's own menu item"
+  [ ! -e "$root$tryexec" ] || fail "the menu item's TryExec $tryexec is still there after the purge"
+  echo "the player's menu item is hidden: its TryExec $tryexec is gone"
+fi
 
 echo "== Figures"
 printf '%s' "$summary"

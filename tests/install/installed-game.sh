@@ -235,10 +235,18 @@ mkdir -p "$HOME/data"
 ln -s "$local_prefix/$datadir" "$HOME/data/mixora1"
 export XDG_DATA_HOME="$HOME/data"
 export XDG_DATA_DIRS="$local_prefix/share"
+# A player's ~/.local as a desktop leaves it: folders the install also puts
+# files in, one of them empty, and one holding another program's icon.
+mkdir -p "$local_prefix/bin" "$local_prefix/share/applications" "$local_prefix/share/icons/hicolor/48x48/apps"
+: >"$local_prefix/share/icons/hicolor/48x48/apps/other.png"
+folders_before=$(find "$local_prefix" -type d | sort)
 touch "$work/stamp"
 sleep 1
-cmake --install "$build" --prefix "$local_prefix" >"$work/install-local.log" ||
-  fail "cmake --install --prefix ~/.local (see $work/install-local.log)"
+# Installed twice, as a player installing a newer build over the last.
+for pass in 1 2; do
+  cmake --install "$build" --prefix "$local_prefix" >"$work/install-local.log" ||
+    fail "cmake --install --prefix ~/.local (see $work/install-local.log)"
+done
 [ -z "$(changed_in_build "$work/stamp")" ] || fail "installing wrote into the build folder: $(changed_in_build "$work/stamp")"
 entry="$local_prefix/share/applications/mixora1.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate $entry"
@@ -253,14 +261,21 @@ while kill -0 "$game" 2>/dev/null && [ $tries -lt 100 ]; do tries=$((tries + 1))
 game=""
 rm "$local_prefix/$datadir/Mixora.prt"
 
-# Each install removed by the script it put in: no file of it is left.
+# Each install removed by the script it put in: no file of it is left, and
+# of the folders only those that were there before it: none of the prefix
+# made for it, the player's own in ~/.local.
 [ -n "$uninstaller" ] || { echo "ok (built without the uninstall script)"; exit 0; }
+rm "$local_prefix/share/icons/hicolor/48x48/apps/other.png"
 for p in "$prefix" "$local_prefix"; do
   "$p/$gamedir/uninstall" >/dev/null || fail "$p/$gamedir/uninstall failed"
-  left=$(find "$p" ! -type d)
-  [ -z "$left" ] || fail "left after the uninstall script: $left"
-  for d in "$p/$gamedir" "$p/$datadir"; do
-    [ ! -e "$d" ] || fail "the uninstall script left $d"
-  done
 done
+[ ! -e "$prefix" ] || fail "left after the uninstall script: $(find "$prefix")"
+left=$(find "$local_prefix" ! -type d)
+[ -z "$left" ] || fail "left after the uninstall script: $left"
+folders_after=$(find "$local_prefix" -type d | sort)
+if [ "$folders_after" != "$folders_before" ]; then
+  printf '%s\n' "$folders_before" >"$work/folders-before"
+  printf '%s\n' "$folders_after" >"$work/folders-after"
+  fail "the uninstall script did not leave ~/.local's folders as they were: $(diff "$work/folders-before" "$work/folders-after")"
+fi
 echo "ok"

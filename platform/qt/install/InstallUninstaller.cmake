@@ -1,7 +1,9 @@
 # Run last by `cmake --install`: writes the script `uninstall` into the
 # game's folder, which removes every file this install put in (itself among
-# them) and then the game's own folders when they are left empty. The
-# player's game folder and settings are the player's and stay.
+# them) and then, when they are left empty, the game's own folders and the
+# folders the install made (MIXORA_MADE_FOLDERS, noted by InstallFolders.cmake
+# when the install began), and no other. The player's game folder and
+# settings are the player's and stay.
 #
 # Set by the install rule: MIXORA_GAMEDIR, MIXORA_DATADIR (relative to the
 # prefix or absolute) and MIXORA_MANIFEST (the list cmake --install writes
@@ -22,15 +24,28 @@ foreach(file IN LISTS files)
   mixora_shell_word("${file}" word)
   string(APPEND words " \\\n  ${word}")
 endforeach()
-mixora_shell_word("${full_GAMEDIR}" game_word)
-mixora_shell_word("${full_DATADIR}" data_word)
+# Deepest first: a folder comes after the folders in it. A name with a line
+# break is left out (the next install reads the list back line by line).
+set(folders ${MIXORA_MADE_FOLDERS} "${full_GAMEDIR}" "${full_DATADIR}")
+list(REMOVE_DUPLICATES folders)
+list(SORT folders)
+list(REVERSE folders)
+set(folder_words "")
+foreach(folder IN LISTS folders)
+  if(folder MATCHES "\n")
+    continue()
+  endif()
+  mixora_shell_word("${folder}" word)
+  string(APPEND folder_words " \\\n  ${word}")
+endforeach()
 set(content "#!/bin/sh
 # Removes Kid's Mixora as `cmake --install` put it in: its files, then its
-# own folders when they are left empty. The player's game folder
-# (~/.local/share/mixora1) and settings (~/.config/mixora) stay.
+# own folders and those its install made, each when it is left empty. The
+# player's game folder (~/.local/share/mixora1) and settings
+# (~/.config/mixora) stay.
 set -e
 rm -f --${words}
-for dir in ${game_word} ${data_word}; do
+for dir in${folder_words}; do
   rmdir -- \"$dir\" 2>/dev/null || true
 done
 echo \"Kid's Mixora is removed.\"
