@@ -24,6 +24,9 @@ namespace mixora::qt::testing {
 namespace {
 
 const char kSettings[] = "[Mixora]\nSound=0\nVerbal=0\nMath=0\n";
+// How long a window manager and the program may take, on a busy machine, to
+// do what is waited for; a wait ends as soon as it is done.
+constexpr int kLong = 60000;
 
 class WindowSizeTest : public GameTest {
  protected:
@@ -53,7 +56,7 @@ class WindowSizeTest : public GameTest {
           last = now;
           return still >= 4 && (!managed || frame()->isFullScreen() || !Margins().isNull());
         },
-        8000));
+        kLong));
   }
   // The zoom a client area gives the layout.
   qreal ZoomFor(const QSize& client) {
@@ -134,9 +137,10 @@ TEST_F(WindowSizeTest, TheFirstStartTakesThreeQuartersOfTheFreeWidthWithTheConte
   // The word's letters against the window at the layout's own size.
   const int zoomed = InkHeightOfTheWord();
   const qreal zoom = ws().zoom();
-  QTest::qWait(3200);  // the window has stopped coming up, and keeps the size it is given
+  // Once the window has come up, it keeps the size it is given.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame()->ComingUp(); }, kLong));
   frame()->resize(design.width(), design.height() + bar);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ws().zoom() == 1.0; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ws().zoom() == 1.0; }, kLong));
   const int plain = InkHeightOfTheWord();
   std::printf("first start: zoom %.2f, the word's letters %d px high (%d px at zoom 1)\n", zoom, zoomed, plain);
   EXPECT_NEAR(zoomed, plain * zoom, plain * zoom * 0.15 + 1);
@@ -151,10 +155,10 @@ TEST_F(WindowSizeTest, ThePlayersSizeAndStateComeBack) {
   const QSize start = frame()->size();
   ASSERT_FALSE(std::filesystem::exists(StateFile())) << "nothing chosen, nothing written";
   // The player's size: smaller than at the start, in other proportions.
-  QTest::qWait(3200);  // the window has stopped coming up
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame()->ComingUp(); }, kLong));  // the window has come up
   const QSize own(start.width() * 4 / 5, start.height() * 9 / 10);
   frame()->resize(own);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadState().find("size") != std::string::npos; }, 3000)) << ReadState();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadState().find("size") != std::string::npos; }, kLong)) << ReadState();
   Restart();
   EXPECT_EQ(frame()->size(), own);
   ExpectCentred("at its own size");
@@ -163,23 +167,23 @@ TEST_F(WindowSizeTest, ThePlayersSizeAndStateComeBack) {
 
   // Maximised, then closed while maximised.
   frame()->showMaximized();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadState().find("maximized") != std::string::npos; }, 5000)) << ReadState();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadState().find("maximized") != std::string::npos; }, kLong)) << ReadState();
   Restart();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return frame()->isMaximized(); }, 5000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return frame()->size().width() >= Free().width() - Margins().left() - Margins().right(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame()->isMaximized(); }, kLong));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame()->size().width() >= Free().width() - Margins().left() - Margins().right(); }, kLong));
   ExpectContentInside();
   frame()->showNormal();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return frame()->size() == own; }, 5000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadState().find("shown normal") != std::string::npos; }, 5000)) << ReadState();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame()->size() == own; }, kLong));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadState().find("shown normal") != std::string::npos; }, kLong)) << ReadState();
 
   // Full screen by F11, then closed.
   QTest::keyClick(W("hwndAnswer"), Qt::Key_F11);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return frame()->isFullScreen(); }, 5000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadState().find("fullscreen") != std::string::npos; }, 5000)) << ReadState();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame()->isFullScreen(); }, kLong));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadState().find("fullscreen") != std::string::npos; }, kLong)) << ReadState();
   Restart();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return frame()->isFullScreen(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame()->isFullScreen(); }, kLong));
   QTest::keyClick(W("hwndAnswer"), Qt::Key_F11);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isFullScreen() && frame()->size() == own; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !frame()->isFullScreen() && frame()->size() == own; }, kLong));
 }
 
 // F11, typed in the answer entry, fills the screen with the window and the
@@ -193,7 +197,7 @@ TEST_F(WindowSizeTest, F11TogglesFullScreenWithTheContentZoomedAndCentred) {
   auto* entry = qobject_cast<QLineEdit*>(W("hwndAnswer"));
   QTest::keyClicks(entry, "ab");
   QTest::keyClick(entry, Qt::Key_F11);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return frame()->isFullScreen() && frame()->geometry() == frame()->screen()->geometry(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame()->isFullScreen() && frame()->geometry() == frame()->screen()->geometry(); }, kLong));
   EXPECT_EQ(entry->text(), "ab");
   EXPECT_TRUE(entry->hasFocus());
   const QSize client = frame()->client()->size();
@@ -210,7 +214,7 @@ TEST_F(WindowSizeTest, F11TogglesFullScreenWithTheContentZoomedAndCentred) {
   const int H = QFontMetrics(frame()->font()).height();
   EXPECT_EQ(entry->geometry().topLeft(), offset + QPoint(qRound(1 * z), qRound(4 * H * z)));
   QTest::keyClick(entry, Qt::Key_F11);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame()->isFullScreen() && frame()->frameGeometry() == before; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame()->isFullScreen() && frame()->frameGeometry() == before; }, kLong));
 }
 
 // A missing, unreadable or foreign file is nothing kept; the file is read
@@ -259,7 +263,7 @@ TEST_F(WindowSizeTest, AForeignStateFileIsIgnored) {
   EXPECT_NE(frame()->size(), QSize(300, 200));
   ExpectCentred("with a foreign state file");
   frame()->showMaximized();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return frame()->isMaximized(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame()->isMaximized(); }, kLong));
   frame()->close();
   game_.reset();
   EXPECT_EQ(ReadState().rfind("Kid's Mixora window state 1\n", 0), 0u) << ReadState();

@@ -22,7 +22,9 @@ chmod 700 "$work/run"
 printf 'cat\ndog\nsun\nfish\nfrog\nplane\ntiger\nrabbit\nturtle\n' > "$work/mixora.txt"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.local/state" XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy
 export QT_QPA_PLATFORM=xcb
-openbox >/dev/null 2>&1 &
+# It touches "ready" once it has started: a window mapped before that may be
+# one it never manages.
+openbox --startup "touch $work/ready" >/dev/null 2>&1 &
 wm=$!
 # Each wait is for what is looked for, with a deadline a busy machine meets:
 # within TRIES tenths of a second.
@@ -35,7 +37,7 @@ wait_until() {  # wait_until TRIES COMMAND...
     sleep 0.1
   done
 }
-wm_there() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wm_there() { [ -e "$work/ready" ] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_until 600 wm_there || { echo "the window manager did not take the screen" >&2; exit 1; }
 # centred WINDOW: its frame (the window manager's extents around it) is in
 # the middle of the screen, to 2 pixels; `where` says where it is.

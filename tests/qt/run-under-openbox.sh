@@ -27,13 +27,15 @@ if [ -n "${MIXORA_OPENBOX_PADDING:-}" ]; then
   sed 's|<name>Clearlooks</name>|<name>Wide</name>|' /etc/xdg/openbox/rc.xml > "$themes/rc.xml"
   config="--config-file $themes/rc.xml"
 fi
-XDG_DATA_HOME=$themes openbox $config >/dev/null 2>&1 &
+# It touches "ready" once it has started: a window mapped before that may be
+# one it never manages.
+XDG_DATA_HOME=$themes openbox $config --startup "touch $themes/ready" >/dev/null 2>&1 &
 wm=$!
 trap 'kill "$wm" 2>/dev/null || true; rm -rf "$themes"' EXIT
 # Until the window manager has taken the screen (a minute at most: a busy
 # machine is slow, but the test is for a screen with a window manager).
 tries=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+until [ -e "$themes/ready" ] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
   if ! kill -0 "$wm" 2>/dev/null || [ $tries -ge 600 ]; then
     echo "run-under-openbox.sh: the window manager did not take the screen" >&2
     exit 1

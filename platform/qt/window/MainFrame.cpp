@@ -254,6 +254,10 @@ void MainFrame::ToggleFullScreen() {
   setWindowState(windowState() ^ Qt::WindowFullScreen);
 }
 
+bool MainFrame::ComingUp() const {
+  return recentres_ > 0 && placed_.isValid() && placed_.elapsed() <= kRecentreMs;
+}
+
 void MainFrame::Recentre() {
   if (recentres_ <= 0 || !isVisible() || isMaximized() || isFullScreen()) return;
   if (placed_.elapsed() > kRecentreMs) {
@@ -295,8 +299,7 @@ WindowState MainFrame::StateNow() {
   }
   // The size it comes back to: the player's where it is not the one given.
   const QSize normal = state.shown == WindowState::Shown::Normal ? size() : normalGeometry().size();
-  const bool placing = recentres_ > 0 && placed_.isValid() && placed_.elapsed() <= kRecentreMs;
-  if (normal.isValid() && normal != ourInner_ && !placing) playerSize_ = normal;
+  if (normal.isValid() && normal != ourInner_ && !ComingUp()) playerSize_ = normal;
   state.size = playerSize_;
   return state;
 }

@@ -59,6 +59,10 @@ class MainFrame : public QMainWindow {
   void KeepStateIn(std::string path);
   // Into full screen, or back to the state before.
   void ToggleFullScreen();
+  // While the window comes up (its first seconds on the screen), the
+  // program puts its place and size back when a window manager changes
+  // them; after, a new size is the player's.
+  bool ComingUp() const;
   // The start size's share of the free area's width.
   static constexpr qreal kStartWidthShare = 0.75;
 
