@@ -1,10 +1,10 @@
 #!/bin/sh
 # The game centres itself on every start under a real window manager
 # (openbox on a private X server): five starts, each checked by its frame's
-# place on the screen; then one start whose window is given another size
-# while it comes up, and gets its own back. Exit 77 (skipped) when a tool
-# for it is missing (a failure under CI).
-# Usage: centring-under-openbox.sh MIXORA1 XPROBE
+# place on the screen (centre); or one start whose window is given another
+# size while it comes up, and gets its own back (resize). Exit 77 (skipped)
+# when a tool for it is missing (a failure under CI).
+# Usage: centring-under-openbox.sh MIXORA1 XPROBE centre|resize
 set -eu
 if [ "${1:-}" != "--inside" ]; then
   . "$(dirname "$0")/../missing-tool.sh"
@@ -15,6 +15,7 @@ if [ "${1:-}" != "--inside" ]; then
 fi
 game=$(readlink -f "$2")
 probe=$(readlink -f "$3")
+what=$4
 work=$(mktemp -d)
 trap 'kill "$wm" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/home/.config/mixora" "$work/run"
@@ -60,7 +61,8 @@ centred() {
 gone() { ! kill -0 "$1" 2>/dev/null; }
 size_of() { echo "$(xwininfo -id "$1" | sed -n 's/.*Width: *//p')x$(xwininfo -id "$1" | sed -n 's/.*Height: *//p')"; }
 failures=0
-for start in 1 2 3 4 5; do
+[ "$what" = centre ] || [ "$what" = resize ] || { echo "centre or resize, not \"$what\"" >&2; exit 2; }
+[ "$what" = centre ] && for start in 1 2 3 4 5; do
   printf '[Mixora]\nSound=0\nVerbal=0\nMath=0\n' > "$work/home/.config/mixora/Mixora.INI"
   (cd "$work" && exec "$game" >/dev/null 2>&1) &
   pid=$!
@@ -78,25 +80,27 @@ for start in 1 2 3 4 5; do
 done
 # A window manager that gives the window another size while it comes up
 # (as one placing it late gives it its first): the game's own size comes back.
-printf '[Mixora]\nSound=0\nVerbal=0\nMath=0\n' > "$work/home/.config/mixora/Mixora.INI"
-(cd "$work" && exec "$game" >/dev/null 2>&1) &
-pid=$!
-window=$("$probe" find "Kid's Mixoras")
-wanted=$(size_of "$window")
-xdotool windowsize "$window" 100 100
-back() { [ "$(size_of "$window")" = "$wanted" ]; }
-# The window manager passes the request on in its own time: first the other
-# size (which the game may undo before it is seen), then its own again.
-wait_until 30 eval '! back' || true
-if wait_until 300 back; then
-  echo "resized to 100x100 while coming up: back to its own size $wanted"
-else
-  echo "resized to 100x100 while coming up: $(size_of "$window"), not its own size $wanted"
-  failures=$((failures + 1))
+if [ "$what" = resize ]; then
+  printf '[Mixora]\nSound=0\nVerbal=0\nMath=0\n' > "$work/home/.config/mixora/Mixora.INI"
+  (cd "$work" && exec "$game" >/dev/null 2>&1) &
+  pid=$!
+  window=$("$probe" find "Kid's Mixoras")
+  wanted=$(size_of "$window")
+  xdotool windowsize "$window" 100 100
+  back() { [ "$(size_of "$window")" = "$wanted" ]; }
+  # The window manager passes the request on in its own time: first the other
+  # size (which the game may undo before it is seen), then its own again.
+  wait_until 30 eval '! back' || true
+  if wait_until 300 back; then
+    echo "resized to 100x100 while coming up: back to its own size $wanted"
+  else
+    echo "resized to 100x100 while coming up: $(size_of "$window"), not its own size $wanted"
+    failures=$((failures + 1))
+  fi
+  "$probe" close "$window" >/dev/null || true
+  wait_until 300 gone "$pid" || kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
 fi
-"$probe" close "$window" >/dev/null || true
-wait_until 300 gone "$pid" || kill "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
 kill "$wm" 2>/dev/null || true
 wait "$wm" 2>/dev/null || true
 [ "$failures" -eq 0 ]
