@@ -32,6 +32,7 @@ TestEnvironment::TestEnvironment() {
   setenv("HOME", (root() + "/home").c_str(), 1);
   setenv("XDG_CONFIG_HOME", configHome().c_str(), 1);
   setenv("XDG_STATE_HOME", (root() + "/home/.local/state").c_str(), 1);
+  setenv("XDG_DATA_HOME", (root() + "/home/.local/share").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", runtimeDir().c_str(), 1);
   cwd_.Write("mixora.txt", kWords);
 }

@@ -13,6 +13,8 @@
 #include "engine/RegularFile.h"
 #include "engine/testing/QuotedText.h"
 #include "help/testing/ModelProgman.h"
+#include "history/Recorder.h"
+#include "platform/history/SqliteHistory.h"
 #include "print/testing/MemoryPrinter.h"
 #include "platform/memory/MemoryWindowSystem.h"
 #include "resources/Menu.h"
@@ -56,9 +58,23 @@ class ScriptTime : public SystemTime {
   }
 };
 
+// The history's clock on the script's: its seconds and its milliseconds.
+class ScriptHistoryClock : public history::HistoryClock {
+ public:
+  ScriptHistoryClock(ScriptTime& time, MemoryWindowSystem& window) : time_(time), window_(window) {}
+  int64_t Now() override { return time_.seconds; }
+  int32_t UtcOffset(int64_t) override { return 0; }
+  int64_t SteadyMillis() override { return window_.now(); }
+
+ private:
+  ScriptTime& time_;
+  MemoryWindowSystem& window_;
+};
+
 class Runner {
  public:
-  Runner()
+  // Answers are kept in the history file `historyPath` only when it is given.
+  explicit Runner(const std::string& historyPath)
       : speaker_([this](const std::string& line) { Emit(line); }),
         platform_{window_, sounds_, sounds_, speaker_, window_, printer_, dde_, time_, kSettingsFileName},
         program_(platform_) {
@@ -69,6 +85,15 @@ class Runner {
     sounds_.onLookup = [this](const std::string& name, bool found) {
       Emit((found ? "speak " : "silent ") + name);
     };
+    if (!historyPath.empty()) {
+      // Each answer is written before the next command runs, so that the
+      // file can be read as soon as the run has ended.
+      history_ = history::SqliteHistory::OpenForRecording(historyPath);
+      recorder_ = std::make_unique<history::Recorder>(historyClock_, [this](history::AnswerRecord r) {
+        if (history_) history_->Append({std::move(r)});
+      });
+      program_.game().observer = recorder_.get();
+    }
   }
 
   void Run(const std::vector<Command>& commands) {
@@ -271,6 +296,9 @@ class Runner {
   testing::ModelProgman dde_;
   ScriptTime time_;
   Platform platform_;
+  ScriptHistoryClock historyClock_{time_, window_};
+  std::unique_ptr<history::SqliteHistory> history_;
+  std::unique_ptr<history::Recorder> recorder_;
   Program program_;
   bool started_ = false;
   bool ended_ = false;
@@ -281,8 +309,15 @@ class Runner {
 
 int main(int argc, char** argv) {
   using namespace mixora::drive;
+  // --history FILE: the answers are kept in that history file, too.
+  std::string history;
+  if (argc >= 3 && std::strcmp(argv[1], "--history") == 0) {
+    history = argv[2];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc > 2) {
-    std::fprintf(stderr, "usage: mixora-drive [SCRIPT]\n");
+    std::fprintf(stderr, "usage: mixora-drive [--history FILE] [SCRIPT]\n");
     return 2;
   }
   const ScriptReadResult script = argc == 2 ? ReadScriptFile(argv[1]) : ReadScriptStream(stdin);
@@ -290,7 +325,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mixora-drive: %s\n", script.error->Describe().c_str());
     return 2;
   }
-  auto runner = std::make_unique<Runner>();
+  auto runner = std::make_unique<Runner>(history);
   runner->Run(script.commands);
   return 0;
 }

@@ -16,12 +16,20 @@ namespace {
 constexpr std::chrono::milliseconds kOpenPause{80};
 }  // namespace
 
-DesktopProgram::DesktopProgram(std::string settingsPath, std::string soundModule, std::string printModule)
+DesktopProgram::DesktopProgram(std::string settingsPath, std::string soundModule, std::string printModule,
+                               std::string historyPath)
     : audio(std::chrono::seconds(5), std::move(soundModule)),
       live(window, audio, audio, clock, [this] { audio.ThreadEnds(); }),
       printer(std::move(printModule)),
       platform{window, sounds, live, live, live, printer, launcher, time, std::move(settingsPath)},
       program(platform) {
+  if (!historyPath.empty()) {
+    historyWriter = std::make_unique<history::HistoryWriter>(
+        [path = std::move(historyPath)] { return history::SqliteHistory::OpenForRecording(path); });
+    recorder = std::make_unique<history::Recorder>(
+        historyClock, [writer = historyWriter.get()](history::AnswerRecord r) { writer->Write(std::move(r)); });
+    program.game().observer = recorder.get();
+  }
   window.controlName = [this](Hwnd h) { return program.NameOfControl(h); };
   window.onLeaving = [this] { live.Stop(); };
   window.afterPosted = [this](uint16_t message) { AfterPosted(message); };

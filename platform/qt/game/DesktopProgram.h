@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "history/Recorder.h"
+#include "platform/history/SqliteHistory.h"
 #include "platform/launcher/DesktopLauncher.h"
 #include "platform/qt/game/DeferredPrinter.h"
 #include "platform/qt/game/LiveSound.h"
@@ -93,9 +95,12 @@ class DeferredAudio : public SoundPlayer, public Speaker {
 
 struct DesktopProgram {
   // `soundModule`: the sound module's file (see DeferredAudio);
-  // `printModule`: the print module's file (see DeferredPrinter).
+  // `printModule`: the print module's file (see DeferredPrinter);
+  // `historyPath`: the answer history's file (see SqliteHistory), none kept
+  // when empty.
   explicit DesktopProgram(std::string settingsPath, std::string soundModule = DeferredAudio::SoundModulePath(),
-                          std::string printModule = DeferredPrinter::PrintModulePath());
+                          std::string printModule = DeferredPrinter::PrintModulePath(),
+                          std::string historyPath = std::string());
   DesktopProgram(const DesktopProgram&) = delete;
   DesktopProgram& operator=(const DesktopProgram&) = delete;
 
@@ -111,6 +116,11 @@ struct DesktopProgram {
   DeferredPrinter printer;
   DesktopLauncher launcher;
   LocalSystemTime time;
+  // Every answer into the history, on the writer's thread; null when no
+  // history is kept. They outlive the program that tells them.
+  history::SystemHistoryClock historyClock;
+  std::unique_ptr<history::HistoryWriter> historyWriter;
+  std::unique_ptr<history::Recorder> recorder;
   Platform platform;
   Program program;
 };

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("mixora1"));
   QApplication::setQuitOnLastWindowClosed(false);
 
-  qt::DesktopProgram game(qt::SettingsFilePath());
+  qt::DesktopProgram game(qt::SettingsFilePath(), qt::DeferredAudio::SoundModulePath(),
+                          qt::DeferredPrinter::PrintModulePath(), history::HistoryFilePath());
   int code = 0;
   if (!game.program.Start(SW_SHOWNORMAL, &code)) return code;
   game.printer.SetOwner(game.window.mainFrame());
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   // window is gone; the process ends now rather than after the recording
   // (ending it closes the sound device, which silences it).
   if (game.live.busy()) {
+    if (game.historyWriter) game.historyWriter->Flush();
     std::fflush(nullptr);
     _exit(code);
   }
