@@ -13,11 +13,12 @@ cd "$(dirname "$0")"
 play_packages=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev libxcb1-dev libsqlite3-dev)
 # What the tests add: GoogleTest, the word list tool and its dictionaries,
 # the X, Wayland and accessibility servers and tools the tests start and
-# drive, the desktop's validators, and what looks at screens and pages.
+# drive, the desktop's validators, what looks at screens and pages, and the
+# clock set back for sittings played in past weeks.
 test_packages=(libgtest-dev libgmock-dev python3 scowl
                xvfb xauth xdotool x11-utils openbox weston qt6-wayland fonts-dejavu-core
                at-spi2-core python3-pyatspi dbus desktop-file-utils appstream libglib2.0-bin
-               poppler-utils imagemagick)
+               poppler-utils imagemagick faketime)
 # The benchmarks, built by the test command.
 bench_packages=(libbenchmark-dev)
 # The fuzz harnesses are built with clang and libFuzzer, which comes with

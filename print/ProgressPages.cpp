@@ -72,10 +72,24 @@ constexpr int kLabelColumns = 18;  // the table's first column
 constexpr int kWeekColumns = 9;    // each week's column
 constexpr int kChartRows = 14;     // the chart's height in H
 
+// A rectangle of the port is solid black when it is at most 2 units across
+// in one direction, so the chart is drawn with such strips alone: they show
+// as they are on any printer and at any size a PDF is looked at.
+void Outline(PrinterDevice& device, int left, int top, int right, int bottom) {
+  device.Rectangle(U(left), U(top), U(right), U(top + 2));
+  device.Rectangle(U(left), U(top), U(left + 2), U(bottom));
+  device.Rectangle(U(right - 2), U(top), U(right), U(bottom));
+}
+
+// Upright strips 2 units wide every 4: a mid grey.
+void Shade(PrinterDevice& device, int left, int top, int right, int bottom) {
+  if (bottom - top < 1) return;
+  for (int x = left; x + 2 <= right; x += 4) device.Rectangle(U(x), U(top), U(x + 2), U(bottom));
+}
+
 // The chart: for each week a bar per kind shown, as high as the week's
 // answers of that kind against the busiest; the right answers' part of it
-// ruled across every 6 units, so that it shows as a darker part on any
-// printer; the share right written above the bar.
+// shaded; the share right written above the bar.
 void DrawChart(PrinterDevice& device, const ProgressFigures& summary, const std::vector<const ProgressWeek*>& weeks,
                int top, int H, int W) {
   const int height = kChartRows * H;
@@ -109,10 +123,9 @@ void DrawChart(PrinterDevice& device, const ProgressFigures& summary, const std:
       if (cell.answers > 0) {
         const int barHeight = std::max(3, static_cast<int>(room * cell.answers / busiest));
         const int rightHeight = static_cast<int>(barHeight * cell.right / cell.answers);
-        device.Rectangle(U(x), U(bottom - barHeight), U(x + barWidth - W / 2), U(bottom));
-        for (int y = bottom - rightHeight; y < bottom; y += 6) {
-          device.Rectangle(U(x), U(y), U(x + barWidth - W / 2), U(std::min(bottom, y + 3)));
-        }
+        const int right = x + barWidth - W / 2;
+        Outline(device, x, bottom - barHeight, right, bottom);
+        Shade(device, x, bottom - rightHeight, right, bottom);
         const std::string share = std::to_string(SharePercent(cell)) + "%";
         Text(device, x, bottom - barHeight - H - 4, share);
       }

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -222,6 +223,26 @@ TEST_F(ProgressWindowTest, ForgetsOnlyAfterAYes) {
   EXPECT_TRUE(store_.All().empty());
   EXPECT_EQ(Table(*w, "Sums missed most")->item(0, 0)->text(), "None missed");
   EXPECT_TRUE(WeekChartOf(*w)->accessibleDescription().contains("no words, no sums"));
+}
+
+// Seen once: the last week's row behind the table's scroll bar.
+TEST_F(ProgressWindowTest, EveryWeekOfEightWeeksIsInViewAtEveryWidthAndZoom) {
+  auto w = Open();
+  QTableWidget* t = Table(*w, "Answers each week by kind and level");
+  for (const QSize size : {QSize(700, 900), QSize(1000, 800), QSize(2400, 1400)}) {
+    for (int zoom : {0, 2, -2}) {
+      w->resize(size);
+      w->ZoomBy(0);
+      w->ZoomBy(zoom);
+      QCoreApplication::processEvents();
+      const QRect last = t->visualItemRect(t->item(t->rowCount() - 1, 0));
+      EXPECT_LE(last.bottom(), t->viewport()->height()) << size.width() << " zoom " << zoom;
+      EXPECT_GE(last.top(), 0);
+    }
+  }
+  // The answers beside the skips, as the table counts them.
+  const auto labels = w->findChildren<QLabel*>();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "9 answers, 0 skipped"; }));
 }
 
 TEST_F(ProgressWindowTest, ZoomsWithItsWidthAndTheKeys) {

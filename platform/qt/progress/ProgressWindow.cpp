@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QScreen>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -54,12 +55,31 @@ QTableWidget* NewTable(const QString& name, QWidget* parent) {
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->setAlternatingRowColors(true);
-  table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContentsOnFirstShow);
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   return table;
 }
+
+// As high as the header and `rows` rows (all when fewer), and the scroll
+// bar across when the columns are wider than the table: no row hides
+// behind it.
+void FitHeight(QTableWidget* table, int rows) {
+  int height = table->horizontalHeader()->isHidden()
+                   ? 0
+                   : std::max(table->horizontalHeader()->height(), table->horizontalHeader()->sizeHint().height());
+  const int shown = std::min(rows, table->rowCount());
+  // A row's height may be laid out later than asked for: its contents'.
+  for (int r = 0; r < shown; ++r) height += std::max(table->rowHeight(r), static_cast<const QAbstractItemView*>(table)->sizeHintForRow(r));
+  int wide = table->verticalHeader()->isHidden() ? 0 : table->verticalHeader()->width();
+  for (int c = 0; c < table->columnCount(); ++c) wide += table->columnWidth(c);
+  if (wide > table->viewport()->width()) height += table->horizontalScrollBar()->sizeHint().height();
+  table->setVerticalScrollBarPolicy(table->rowCount() > rows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  table->setFixedHeight(height + 2 * table->frameWidth());
+}
+
+// The most rows a table shows before it scrolls.
+constexpr int kWeekRowsShown = 12;
 
 QTableWidgetItem* Item(const QString& text, bool number = false) {
   auto* item = new QTableWidgetItem(text);
@@ -215,7 +235,13 @@ void ProgressWindow::Reload() {
   } else if (summary.answers() == 0) {
     status_->setText(QStringLiteral("No answers in this range yet: they appear here once the game has been played."));
   } else {
-    status_->setText(QStringLiteral("%1 answers").arg(summary.answers()));
+    // As the table counts them: answers judged, and skips beside them.
+    int64_t judged = 0, skips = 0;
+    for (const ProgressWeek& week : figures_.weeks) {
+      judged += week.Total().answers;
+      skips += week.Total().skips;
+    }
+    status_->setText(QStringLiteral("%1 answers, %2 skipped").arg(judged).arg(skips));
   }
 }
 
@@ -227,6 +253,14 @@ void ProgressWindow::Show(const history::ProgressSummary&) {
   FillMissed(missedSums_, figures_.missedSums, QStringLiteral("Sum"));
   missedWords_->setVisible(figures_.words);
   missedSums_->setVisible(figures_.sums);
+  // Again once the rows are laid out in their font.
+  QMetaObject::invokeMethod(this, [this] { FitTables(); }, Qt::QueuedConnection);
+}
+
+void ProgressWindow::FitTables() {
+  FitHeight(weekTable_, kWeekRowsShown);
+  FitHeight(missedWords_, missedWords_->rowCount());
+  FitHeight(missedSums_, missedSums_->rowCount());
 }
 
 void ProgressWindow::FillWeekTable() {
@@ -272,6 +306,9 @@ void ProgressWindow::FillWeekTable() {
       weekTable_->setItem(row, static_cast<int>(c) + 1, Item(text, true));
     }
   }
+  FitHeight(weekTable_, kWeekRowsShown);
+  // The latest week in view.
+  if (weekTable_->rowCount() > 0) weekTable_->scrollToItem(weekTable_->item(weekTable_->rowCount() - 1, 0));
 }
 
 void ProgressWindow::FillMissed(QTableWidget* table, const std::vector<history::Missed>& missed, const QString& what) {
@@ -280,10 +317,7 @@ void ProgressWindow::FillMissed(QTableWidget* table, const std::vector<history::
   table->setHorizontalHeaderLabels({what, QStringLiteral("Times missed"), QStringLiteral("Last typed"), QStringLiteral("Level")});
   table->verticalHeader()->hide();
   table->setRowCount(missed.empty() ? 1 : static_cast<int>(missed.size()));
-  if (missed.empty()) {
-    table->setItem(0, 0, Item(QStringLiteral("None missed")));
-    return;
-  }
+  if (missed.empty()) table->setItem(0, 0, Item(QStringLiteral("None missed")));
   for (size_t i = 0; i < missed.size(); ++i) {
     const history::Missed& m = missed[i];
     const int row = static_cast<int>(i);
@@ -292,6 +326,7 @@ void ProgressWindow::FillMissed(QTableWidget* table, const std::vector<history::
     table->setItem(row, 2, Item(m.lastWrong.empty() ? QStringLiteral("(skipped)") : QString::fromStdString(m.lastWrong)));
     table->setItem(row, 3, Item(QString::fromLatin1(history::LevelName(m.level))));
   }
+  FitHeight(table, table->rowCount());
 }
 
 SystemDate ProgressWindow::Today() const {
@@ -380,6 +415,9 @@ void ProgressWindow::ApplyZoom() {
   QFont f = QApplication::font();
   f.setPointSizeF(baseFontPoints_ * zoom);
   scroll_->widget()->setFont(f);
+  // The tables' rows grow with the font.
+  FitTables();
+  QMetaObject::invokeMethod(this, [this] { FitTables(); }, Qt::QueuedConnection);
 }
 
 void ProgressWindow::PlaceAtStart() {
@@ -409,6 +447,8 @@ void ProgressWindow::SaveState() {
 void ProgressWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   ApplyZoom();
+  // Wider, the columns may fit without their scroll bar.
+  FitHeight(weekTable_, kWeekRowsShown);
 }
 
 void ProgressWindow::changeEvent(QEvent* event) { QMainWindow::changeEvent(event); }

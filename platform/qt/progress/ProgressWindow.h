@@ -82,6 +82,8 @@ class ProgressWindow final : public QMainWindow {
   void FillWeekTable();
   void FillMissed(QTableWidget* table, const std::vector<history::Missed>& missed, const QString& what);
   void ApplyZoom();
+  // Each table as high as its rows (the weeks' up to a dozen).
+  void FitTables();
   void SaveState();
   void PlaceAtStart();
   SystemDate Today() const;
