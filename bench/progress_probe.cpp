@@ -25,9 +25,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bool switching = argc > 1 && std::strcmp(argv[1], "--switch") == 0;
-  QApplication app(argc, argv);
+  // As MixoraProgress starts.
   qt::DeferredPrinter printer(MIXORA_PRINT_MODULE_PATH);
-  qt::ProgressWindow window(qt::DesktopPorts(printer));
+  qt::ProgressWindow::Ports ports = qt::DesktopPorts(printer);
+  qt::ProgressWindow::StartFirstLook(ports);
+  QApplication app(argc, argv);
+  qt::ProgressWindow window(std::move(ports));
   if (switching) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;

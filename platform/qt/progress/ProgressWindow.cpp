@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSaveFile>
@@ -56,21 +57,25 @@ QTableWidget* NewTable(const QString& name, QWidget* parent) {
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->setAlternatingRowColors(true);
   table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContentsOnFirstShow);
-  table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Columns measured once for their contents (FitHeight), rows all one
+  // line high: nothing is measured again as the window is laid out.
+  table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   return table;
 }
 
 // As high as the header and `rows` rows (all when fewer), and the scroll
 // bar across when the columns are wider than the table: no row hides
 // behind it.
-void FitHeight(QTableWidget* table, int rows) {
+void FitHeight(QTableWidget* table, int rows, bool measure = true) {
+  if (measure) {
+    table->verticalHeader()->setDefaultSectionSize(QFontMetrics(table->font()).height() * 5 / 4 + 2);
+    table->resizeColumnsToContents();
+  }
   int height = table->horizontalHeader()->isHidden()
                    ? 0
                    : std::max(table->horizontalHeader()->height(), table->horizontalHeader()->sizeHint().height());
   const int shown = std::min(rows, table->rowCount());
-  // A row's height may be laid out later than asked for: its contents'.
-  for (int r = 0; r < shown; ++r) height += std::max(table->rowHeight(r), static_cast<const QAbstractItemView*>(table)->sizeHintForRow(r));
+  for (int r = 0; r < shown; ++r) height += table->rowHeight(r);
   int wide = table->verticalHeader()->isHidden() ? 0 : table->verticalHeader()->width();
   for (int c = 0; c < table->columnCount(); ++c) wide += table->columnWidth(c);
   if (wide > table->viewport()->width()) height += table->horizontalScrollBar()->sizeHint().height();
@@ -111,7 +116,11 @@ ProgressWindow::ProgressWindow(Ports ports, QWidget* parent) : QMainWindow(paren
   setObjectName(QStringLiteral("progress"));
   baseFontPoints_ = QApplication::font().pointSizeF() > 0 ? QApplication::font().pointSizeF() : 10;
 
+  // Placed and zoomed first, so that every control is made in the font it
+  // is shown in.
+  PlaceAtStart();
   auto* content = new QWidget;
+  content->setFont(zoomedFont_);
   auto* layout = new QVBoxLayout(content);
 
   auto* choices = new QHBoxLayout;
@@ -172,7 +181,6 @@ ProgressWindow::ProgressWindow(Ports ports, QWidget* parent) : QMainWindow(paren
   BuildMenus();
   connect(span_, &QComboBox::currentIndexChanged, this, [this] { Reload(); });
   connect(kinds_, &QComboBox::currentIndexChanged, this, [this] { Reload(); });
-  PlaceAtStart();
   Reload();
 }
 
@@ -209,27 +217,51 @@ void ProgressWindow::SetSpan(history::Span span) { span_->setCurrentIndex(static
 
 void ProgressWindow::SetKinds(int choice) { kinds_->setCurrentIndex(std::clamp(choice, 0, 2)); }
 
+ProgressWindow::Look ProgressWindow::Read(const Ports& ports, history::Span span, std::optional<history::Kind> kind) {
+  Look look;
+  look.now = ports.now();
+  look.utcOffset = ports.utcOffset(look.now);
+  std::unique_ptr<history::HistoryStore> store = ports.open ? ports.open(&look.why) : nullptr;
+  look.opened = store != nullptr;
+  if (store != nullptr) {
+    look.summary = history::Summarise(*store, history::QueryFor(span, kind, look.now, look.utcOffset), &look.ok);
+  }
+  return look;
+}
+
+void ProgressWindow::StartFirstLook(Ports& ports) {
+  ports.firstLook = std::make_shared<std::future<Look>>(std::async(
+      std::launch::async, [open = ports.open, now = ports.now, utcOffset = ports.utcOffset] {
+        Ports copy;
+        copy.open = open;
+        copy.now = now;
+        copy.utcOffset = utcOffset;
+        return Read(copy, history::Span::EightWeeks, std::nullopt);
+      }));
+}
+
 void ProgressWindow::Reload() {
   const auto span = static_cast<history::Span>(std::clamp(span_->currentIndex(), 0, 2));
   std::optional<history::Kind> kind;
   if (kinds_->currentIndex() == 1) kind = history::Kind::Word;
   if (kinds_->currentIndex() == 2) kind = history::Kind::Sum;
-  const int64_t now = ports_.now();
-  const int32_t offset = ports_.utcOffset(now);
-  const history::HistoryQuery query = history::QueryFor(span, kind, now, offset);
-
-  history::ProgressSummary summary;
-  bool ok = true;
-  std::string why;
-  std::unique_ptr<history::HistoryStore> store = ports_.open ? ports_.open(&why) : nullptr;
-  if (store != nullptr) summary = history::Summarise(*store, query, &ok);
-  const int64_t today = history::LocalDay(now, offset);
+  Look look;
+  if (ports_.firstLook != nullptr && span == history::Span::EightWeeks && !kind) {
+    look = ports_.firstLook->get();
+  } else {
+    look = Read(ports_, span, kind);
+  }
+  ports_.firstLook.reset();
+  const history::ProgressSummary& summary = look.summary;
+  const bool ok = look.ok;
+  const std::string& why = look.why;
+  const int64_t today = history::LocalDay(look.now, look.utcOffset);
   const int64_t first = span == history::Span::All ? today + 1 : today - (span == history::Span::LastWeek ? 6 : 55);
   figures_ = FiguresOf(summary, first, today, !kind || *kind == history::Kind::Word,
                        !kind || *kind == history::Kind::Sum, kRangeNames[static_cast<int>(span)].toStdString());
   practice_ = history::ChoosePractice(figures_.missedWords, figures_.missedSums);
   Show(summary);
-  if (store == nullptr || !ok) {
+  if (!look.opened || !ok) {
     status_->setText(QStringLiteral("The history could not be read%1.")
                          .arg(why.empty() ? QString() : QStringLiteral(": ") + QString::fromStdString(why)));
   } else if (summary.answers() == 0) {
@@ -253,8 +285,6 @@ void ProgressWindow::Show(const history::ProgressSummary&) {
   FillMissed(missedSums_, figures_.missedSums, QStringLiteral("Sum"));
   missedWords_->setVisible(figures_.words);
   missedSums_->setVisible(figures_.sums);
-  // Again once the rows are laid out in their font.
-  QMetaObject::invokeMethod(this, [this] { FitTables(); }, Qt::QueuedConnection);
 }
 
 void ProgressWindow::FitTables() {
@@ -412,12 +442,12 @@ void ProgressWindow::ApplyZoom() {
   const qreal zoom = std::clamp(fit * userZoom_, 0.5, 6.0);
   if (std::abs(zoom - appliedZoom_) < 0.01) return;
   appliedZoom_ = zoom;
-  QFont f = QApplication::font();
-  f.setPointSizeF(baseFontPoints_ * zoom);
-  scroll_->widget()->setFont(f);
+  zoomedFont_ = QApplication::font();
+  zoomedFont_.setPointSizeF(baseFontPoints_ * zoom);
+  if (scroll_ == nullptr) return;  // not made yet
+  scroll_->widget()->setFont(zoomedFont_);
   // The tables' rows grow with the font.
   FitTables();
-  QMetaObject::invokeMethod(this, [this] { FitTables(); }, Qt::QueuedConnection);
 }
 
 void ProgressWindow::PlaceAtStart() {
@@ -448,7 +478,7 @@ void ProgressWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   ApplyZoom();
   // Wider, the columns may fit without their scroll bar.
-  FitHeight(weekTable_, kWeekRowsShown);
+  FitHeight(weekTable_, kWeekRowsShown, false);
 }
 
 void ProgressWindow::changeEvent(QEvent* event) { QMainWindow::changeEvent(event); }

@@ -8,8 +8,10 @@
 // the game has written since (Reload, F5), while the game plays on.
 #pragma once
 
+#include <QFont>
 #include <QMainWindow>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -30,6 +32,16 @@ class TimeChart;
 
 class ProgressWindow final : public QMainWindow {
  public:
+  // One reading of the history for a range and kind.
+  struct Look {
+    int64_t now = 0;
+    int32_t utcOffset = 0;
+    history::ProgressSummary summary;
+    bool opened = false;  // the history could be opened
+    bool ok = true;       // and read
+    std::string why;
+  };
+
   struct Ports {
     // Opens the history for reading (a missing one is an empty history);
     // null with the reason when it cannot be read.
@@ -47,7 +59,14 @@ class ProgressWindow final : public QMainWindow {
     std::function<bool(const QString& question)> confirm;
     // The file Export CSV writes; empty when cancelled. Null: a file dialog.
     std::function<QString(const QString& proposed)> csvPath;
+    // The first look (eight weeks, both kinds), when it is being read
+    // already (StartFirstLook).
+    std::shared_ptr<std::future<Look>> firstLook;
   };
+
+  // Starts reading the first look on a thread of its own, so that it is
+  // read while the toolkit and the window are being made.
+  static void StartFirstLook(Ports& ports);
 
   explicit ProgressWindow(Ports ports, QWidget* parent = nullptr);
   ~ProgressWindow() override;
@@ -77,6 +96,7 @@ class ProgressWindow final : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  static Look Read(const Ports& ports, history::Span span, std::optional<history::Kind> kind);
   void BuildMenus();
   void Show(const history::ProgressSummary& summary);
   void FillWeekTable();
@@ -103,6 +123,7 @@ class ProgressWindow final : public QMainWindow {
   qreal baseFontPoints_ = 10;
   qreal userZoom_ = 1;
   qreal appliedZoom_ = 0;
+  QFont zoomedFont_;
 };
 
 // The file the window's state is kept in: "progress-window" beside the

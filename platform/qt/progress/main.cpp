@@ -15,12 +15,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "MixoraProgress: cannot open a window: %s\n", reason.c_str());
     return 1;
   }
+  qt::DeferredPrinter printer;
+  qt::ProgressWindow::Ports ports = qt::DesktopPorts(printer);
+  // The history is read while the toolkit starts.
+  qt::ProgressWindow::StartFirstLook(ports);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("MixoraProgress"));
   QGuiApplication::setDesktopFileName(QStringLiteral("mixora1-progress"));
 
-  qt::DeferredPrinter printer;
-  qt::ProgressWindow window(qt::DesktopPorts(printer));
+  qt::ProgressWindow window(std::move(ports));
   printer.SetOwner(&window);
   window.show();
   return QApplication::exec();
