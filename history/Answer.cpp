@@ -25,7 +25,7 @@ const char* OperationSymbol(char operation) {
   return "";
 }
 
-char OperationOfSymbol(const std::string& symbol) {
+char OperationOfSymbol(std::string_view symbol) {
   for (const OperationName& o : kOperations) {
     if (symbol == o.symbol) return o.operation;
   }

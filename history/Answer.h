@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/Game.h"
 
@@ -36,6 +37,6 @@ const char* LevelName(int level);
 // "+", "-", "*", "÷" (UTF-8), or "" for none.
 const char* OperationSymbol(char operation);
 // The operation of a symbol as OperationSymbol gives it, or kOpNone.
-char OperationOfSymbol(const std::string& symbol);
+char OperationOfSymbol(std::string_view symbol);
 
 }  // namespace mixora::history

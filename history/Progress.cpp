@@ -98,13 +98,16 @@ void ProgressSummary::Add(const AnswerRecord& a) {
   // A miss: a wrong answer or a skip. A word is the same word whatever its
   // scramble; a sum is the same sum when it reads the same.
   const std::string& key = a.kind == Kind::Word ? a.answer : a.puzzle;
-  Missed& m = missed_[{a.kind, key}];
-  if (m.misses == 0) {
-    m.kind = a.kind;
-    m.puzzle = key;
+  auto& missed = missed_[a.kind == Kind::Word ? 0 : 1];
+  auto found = missed.find(std::string_view(key));
+  if (found == missed.end()) {
+    found = missed.emplace(key, Missed{}).first;
+    found->second.kind = a.kind;
+    found->second.puzzle = key;
   }
+  Missed& m = found->second;
   ++m.misses;
-  m.answer = a.answer;
+  if (m.answer != a.answer) m.answer = a.answer;
   if (a.when >= m.lastMissed || m.misses == 1) {
     m.lastMissed = a.when;
     m.level = level;
@@ -146,9 +149,7 @@ std::vector<WeekTime> ProgressSummary::TimePerAnswer() const {
 
 std::vector<Missed> ProgressSummary::MostMissed(Kind kind, size_t count) const {
   std::vector<Missed> out;
-  for (const auto& [key, m] : missed_) {
-    if (key.first == kind) out.push_back(m);
-  }
+  for (const auto& [key, m] : missed_[kind == Kind::Word ? 0 : 1]) out.push_back(m);
   const auto before = [](const Missed& a, const Missed& b) {
     if (a.misses != b.misses) return a.misses > b.misses;
     if (a.lastMissed != b.lastMissed) return a.lastMissed > b.lastMissed;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "history/Answer.h"
@@ -101,7 +102,12 @@ class ProgressSummary {
   using TimeKey = std::tuple<int64_t, Kind>;
   std::map<WeekKey, WeekRow> weeks_;
   std::map<TimeKey, std::vector<int32_t>> times_;
-  std::map<std::pair<Kind, std::string>, Missed> missed_;
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  // Words and sums missed, by their text.
+  std::unordered_map<std::string, Missed, TextHash, std::equal_to<>> missed_[2];
   int64_t total_ = 0;
 };
 

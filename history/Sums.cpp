@@ -55,7 +55,7 @@ std::optional<Sum> ParseSum(std::string_view text) {
   if (!ReadNumber(text, &s.first) || !Take(text, " ")) return std::nullopt;
   const size_t blank = text.find(' ');
   if (blank == std::string_view::npos) return std::nullopt;
-  s.operation = OperationOfSymbol(std::string(text.substr(0, blank)));
+  s.operation = OperationOfSymbol(text.substr(0, blank));
   text.remove_prefix(blank + 1);
   if (s.operation == kOpNone || !ReadNumber(text, &s.second) || text != " =" || !Valid(s)) return std::nullopt;
   return s;

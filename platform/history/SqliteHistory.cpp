@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "history/Csv.h"
 
@@ -148,7 +149,8 @@ int Look(const std::string& path, std::string* why) {
 // Opens an existing file; null with *why set.
 sqlite3* OpenFile(const std::string& path, int flags, std::string* why) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+  // A connection is used by one thread at a time: SQLite need not lock it at every call.
+  const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     *why = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close(db);
@@ -447,26 +449,39 @@ bool SqliteHistory::Scan(const HistoryQuery& query, const std::function<void(con
   if (query.kind) sqlite3_bind_text(st, 3, KindText(*query.kind), -1, SQLITE_STATIC);
   const auto text = [&](int column) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-    return p != nullptr ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, column))) : std::string();
+    return std::string_view(p != nullptr ? p : "", p != nullptr ? static_cast<size_t>(sqlite3_column_bytes(st, column)) : 0);
   };
   int rc;
   AnswerRecord a;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    const std::string kind = text(3), outcome = text(9);
-    if (kind != "word" && kind != "sum") continue;
-    if (outcome != "right" && outcome != "wrong" && outcome != "skipped") continue;
+    // Rows of kinds or outcomes this program does not know are passed over.
+    const std::string_view kind = text(3), outcome = text(9);
+    if (kind == "word") {
+      a.kind = Kind::Word;
+    } else if (kind == "sum") {
+      a.kind = Kind::Sum;
+    } else {
+      continue;
+    }
+    if (outcome == "right") {
+      a.outcome = Outcome::Right;
+    } else if (outcome == "wrong") {
+      a.outcome = Outcome::Wrong;
+    } else if (outcome == "skipped") {
+      a.outcome = Outcome::Skipped;
+    } else {
+      continue;
+    }
     a.id = sqlite3_column_int64(st, 0);
     a.when = sqlite3_column_int64(st, 1);
     const int64_t offset = sqlite3_column_int64(st, 2);
     a.utcOffset = offset < -86399 || offset > 86399 ? 0 : static_cast<int32_t>(offset);
-    a.kind = kind == "word" ? Kind::Word : Kind::Sum;
     const int64_t level = sqlite3_column_int64(st, 4);
     a.level = sqlite3_column_type(st, 4) == SQLITE_INTEGER && level >= 0 && level < 4 ? static_cast<int>(level) : kNoLevel;
     a.operation = OperationOfSymbol(text(5));
-    a.puzzle = text(6);
-    a.answer = text(7);
-    a.typed = text(8);
-    a.outcome = outcome == "right" ? Outcome::Right : outcome == "wrong" ? Outcome::Wrong : Outcome::Skipped;
+    a.puzzle.assign(text(6));
+    a.answer.assign(text(7));
+    a.typed.assign(text(8));
     const int64_t millis = sqlite3_column_int64(st, 10);
     a.millis = millis < 0 ? 0 : millis > INT32_MAX ? INT32_MAX : static_cast<int32_t>(millis);
     visit(a);
