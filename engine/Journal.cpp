@@ -38,11 +38,12 @@ void TakeAsOurs(GameState& state, const FileFacts& file) {
 }
 
 // Opens this run's journal for appending, or returns -1; `*start` receives
-// its length. A file under the journal's name that is not this run's (made
-// just now, put there in place of this run's, or one start-up could not
-// empty) is emptied and so becomes this run's; whatever this run had
-// written to the one before is then gone from the journal, and so is
-// whatever was cut from this run's own file.
+// its length. A file under the journal's name that is not this run's becomes
+// this run's: one made just now; one start-up could not empty, emptied now
+// as start-up would have; or one put there in place of this run's while the
+// game ran, kept as it is (someone meant to put it there). In the last two
+// cases whatever this run had written to the file before is gone from the
+// journal, and so is whatever was cut from this run's own file.
 int OpenOurJournal(GameState& state, int64_t* start) {
   FileFacts file;
   const int fd = OpenRegularFileForWriting(kJournalFileName, true, &file);
@@ -50,13 +51,15 @@ int OpenOurJournal(GameState& state, int64_t* start) {
   // A file made just now is a new one even when it has the number of one
   // deleted before.
   if (file.made || !IsOurs(state, file)) {
-    if (file.size > 0 && !CutTo(fd, 0)) {
-      close(fd);
-      return -1;
+    if (!state.journalOurs && file.size > 0) {
+      if (!CutTo(fd, 0)) {
+        close(fd);
+        return -1;
+      }
+      file.size = 0;
     }
     if (state.journalBytes > 0) state.journalLinesLost = true;
     TakeAsOurs(state, file);
-    file.size = 0;
   } else if (file.size < state.journalBytes) {
     state.journalLinesLost = true;
     state.journalBytes = file.size;

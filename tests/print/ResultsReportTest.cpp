@@ -268,12 +268,12 @@ TEST_F(ResultsTest, LinesGoneFromTheJournalShowTheBoxAndWhatIsLeft) {
       {"deleted", [] { std::remove(kJournalFileName); }, {"   q3 a3"}},
       {"cut to nothing", [] { ASSERT_EQ(truncate(kJournalFileName, 0), 0); }, {"   q3 a3"}},
       {"cut after its first line", [] { ASSERT_EQ(truncate(kJournalFileName, 10), 0); }, {Line(1), "   q3 a3"}},
-      {"replaced by another file",
+      {"replaced by another file, which is kept",
        [] {
          WriteHere("other", "   zz zz\r\n");
          ASSERT_EQ(std::rename("other", kJournalFileName), 0);
        },
-       {"   q3 a3"}},
+       {"   zz zz", "   q3 a3"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
