@@ -7,7 +7,9 @@
 #include <QProcessEnvironment>
 #include <QTest>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 
 #include "GameFixture.h"
 #include "platform/qt/desktop/SettingsLocation.h"
@@ -61,6 +63,35 @@ TEST(ExecutableTest, ASecondCopyShowsNothingAndExitsAtOnce) {
   EXPECT_TRUE(second.err.isEmpty()) << second.err.toStdString();
   // It did not get as far as the settings or the journal.
   EXPECT_FALSE(std::ifstream(env.root() + "/Mixora.prt").good());
+}
+
+// A second copy of the same user started without a runtime directory (su,
+// sudo -u, ssh -X) while the first, started with one, plays: it must not run,
+// and above all not empty the first one's journal.
+TEST(ExecutableTest, ACopyWithoutTheRuntimeDirectoryLeavesTheRunningCopysJournalAlone) {
+  TestEnvironment env;
+  const std::string journal = env.root() + "/Mixora.prt";
+  std::ofstream(journal) << "left by an earlier run\r\n";
+  QProcess first;
+  ASSERT_TRUE(StartOffscreen(first));
+  const auto size = [&] {
+    struct stat st {};
+    return stat(journal.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1LL;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return size() == 0; }, 20000)) << "the first copy did not empty its journal";
+  const std::string lines = "   entos stone\r\nX  forg qqq\r\n";
+  std::ofstream(journal, std::ios::binary) << lines;  // as its flushes would
+
+  QProcessEnvironment without = Offscreen();
+  without.remove("XDG_RUNTIME_DIR");
+  const Outcome second = RunProgram(without);
+  EXPECT_TRUE(second.finished) << "the second copy ran";
+  EXPECT_EQ(second.code, 0);
+  std::ifstream in(journal, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), lines);
+  EXPECT_EQ(first.state(), QProcess::Running);
+  first.kill();
+  first.waitForFinished();
 }
 
 // The sound system must not take SIGTERM over: a running game ends by it, as
