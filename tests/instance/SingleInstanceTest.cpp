@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -279,8 +281,8 @@ TEST(SingleInstanceTest, WithNoFolderOursAloneTheGameFolderIsLocked) {
 
 // A copy started with a runtime directory and one started without it (su,
 // sudo -u, ssh -X, startx without a login manager) are copies of one user:
-// whichever starts first, the other sees it, with the config folder ours
-// alone or not.
+// whichever starts first, the other sees it. With the config folder ours
+// alone they meet on its lock; without, on the game folder's.
 TEST(SingleInstanceTest, CopiesWithAndWithoutARuntimeDirectoryMeet) {
   for (const bool configOurs : {true, false}) {
     for (const bool withRuntimeFirst : {true, false}) {
@@ -288,6 +290,8 @@ TEST(SingleInstanceTest, CopiesWithAndWithoutARuntimeDirectoryMeet) {
                    (withRuntimeFirst ? ", the copy with a runtime directory first" : ", the copy without first"));
       Places p;
       if (!configOurs) chmod(p.folders.config.c_str(), 0770);
+      p.folders.game = p.dir.path() + "/game";
+      mkdir(p.folders.game.c_str(), 0700);
       LockFolders with = p.folders, without = p.folders;
       with.runtime = p.dir.path() + "/runtime";
       mkdir(with.runtime.c_str(), 0700);
@@ -341,15 +345,41 @@ TEST(SingleInstanceTest, TwoCopiesNeverPlayInOneGameFolderThatOthersMayWrite) {
   SingleInstance after(ownFolders("two", shared));
   EXPECT_FALSE(after.OtherRunning());
 
+  // A game folder that is ours alone: a copy of ours there keeps another
+  // out, whatever folders each locks besides.
   const std::string own = dir.path() + "/own-game";
   mkdir(own.c_str(), 0755);
-  const int stranger = open(own.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  {
+    SingleInstance one(ownFolders("three", own)), two(ownFolders("four", own));
+    EXPECT_FALSE(one.OtherRunning());
+    EXPECT_TRUE(two.OtherRunning());
+  }
+  // Another user's lock on it does not.
+  if (geteuid() != 0) return;  // only root can be another user
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t stranger = fork();
   ASSERT_GE(stranger, 0);
-  ASSERT_EQ(flock(stranger, LOCK_EX | LOCK_NB), 0);
-  SingleInstance player(ownFolders("three", own));
-  EXPECT_FALSE(player.OtherRunning());
-  EXPECT_EQ(player.held(), dir.path() + "/three-config/mixora1.lock");
-  close(stranger);
+  if (stranger == 0) {
+    close(ready[0]);
+    const int fd = open(own.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool locked = setgid(65534) == 0 && setuid(65534) == 0 && fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!locked || write(ready[1], "x", 1) != 1) _exit(1);
+    pause();  // holds the lock until ended
+    _exit(0);
+  }
+  close(ready[1]);
+  char byte = 0;
+  const bool locked = read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  if (locked) {
+    SingleInstance player(ownFolders("five", own));
+    EXPECT_FALSE(player.OtherRunning());
+    EXPECT_EQ(player.held(), dir.path() + "/five-config/mixora1.lock");
+  }
+  kill(stranger, SIGKILL);
+  waitpid(stranger, nullptr, 0);
+  ASSERT_TRUE(locked) << "the other user could not lock the folder";
 }
 
 TEST(LockFilePathTest, TheGameFolderIsTheCurrentFolder) {

@@ -3,10 +3,15 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/qt/desktop/SettingsLocation.h"
@@ -29,6 +34,43 @@ bool SameFolder(const std::string& a, const std::string& b) {
   struct stat sa {}, sb {};
   return !a.empty() && !b.empty() && stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The effective user of the process `pid`, or -1 when it cannot be seen.
+long long ProcessUser(const std::string& pid) {
+  std::ifstream status("/proc/" + pid + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Uid:", 0) != 0) continue;
+    std::istringstream ids(line.substr(4));
+    long long real = -1, effective = -1;
+    ids >> real >> effective;
+    return effective;
+  }
+  return -1;
+}
+
+// Whether a process of this user holds a flock() on the folder: the
+// kernel's list of locks names each holder's process and the locked file's
+// device and inode. A holder this user cannot see is not one of ours.
+bool FolderLockedByThisUser(const std::string& dir) {
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) return false;
+  char where[64];
+  std::snprintf(where, sizeof where, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, pid, file;
+    fields >> number >> kind;
+    if (kind == "->") fields >> kind;  // a process waiting for the lock
+    fields >> mode >> access >> pid >> file;
+    if (kind != "FLOCK" || file != where) continue;
+    if (ProcessUser(pid) == static_cast<long long>(geteuid())) return true;
+  }
+  return false;
 }
 
 std::string LockIn(const std::string& dir) { return dir + "/" + kLockName; }
@@ -113,25 +155,24 @@ bool SingleInstance::OtherRunning() {
 
   // Always in this order, so that two copies starting at once never each
   // hold a lock that the other one waits for.
-  bool inConfig = false;
-  if (PrivateDirectory(folders_.config)) {
-    const Outcome outcome = TakeFile(LockIn(folders_.config));
-    if (outcome == Outcome::HeldByAnother) return ReleaseAll(), true;
-    inConfig = outcome == Outcome::Taken;
+  if (PrivateDirectory(folders_.config) && TakeFile(LockIn(folders_.config)) == Outcome::HeldByAnother) {
+    return ReleaseAll(), true;
   }
   if (PrivateDirectory(folders_.runtime) && !SameFolder(folders_.runtime, folders_.config) &&
       TakeFile(LockIn(folders_.runtime)) == Outcome::HeldByAnother) {
     return ReleaseAll(), true;
   }
-  if (!inConfig && SharedFolderUsable(folders_.shared) && !SameFolder(folders_.shared, folders_.runtime) &&
+  // The shared folder is the last resort only: every copy of the user on the
+  // machine would meet there, copies that keep apart through folders of
+  // their own (test suites side by side) too.
+  if (fds_.empty() && SharedFolderUsable(folders_.shared) &&
       TakeFile(LockIn(folders_.shared)) == Outcome::HeldByAnother) {
     return ReleaseAll(), true;
   }
-  const bool userLockHeld = !fds_.empty();
 
   if (folders_.game.empty()) return false;
   if (TakeFolder(folders_.game) == Outcome::HeldByAnother &&
-      !(userLockHeld && PrivateDirectory(folders_.game))) {
+      (!PrivateDirectory(folders_.game) || FolderLockedByThisUser(folders_.game))) {
     return ReleaseAll(), true;
   }
   return false;

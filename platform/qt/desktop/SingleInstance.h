@@ -6,19 +6,18 @@
 // file (the config folder), which every copy of one user shares whatever its
 // environment (with or without XDG_RUNTIME_DIR: `su`, `sudo -u`, `ssh -X`,
 // `startx` without a login manager), and in the user's runtime directory
-// ($XDG_RUNTIME_DIR) as well. When no lock is taken in the config folder,
-// /tmp/mixora-UID (made when missing) holds one too, so that copies with and
-// without a runtime directory still meet there. Only folders that are ours
-// alone are used (not a link, owned by this user, writable by no one else),
-// and only a lock file that can be used (not a link, which is never
-// followed, a FIFO, a directory, or a file we may not open or lock): anything
-// else is passed over.
+// ($XDG_RUNTIME_DIR) as well. When neither gives a lock, /tmp/mixora-UID
+// (made when missing) is the last resort. Only folders that are ours alone
+// are used (not a link, owned by this user, writable by no one else), and
+// only a lock file that can be used (not a link, which is never followed, a
+// FIFO, a directory, or a file we may not open or lock): anything else is
+// passed over.
 //
 // Then the game's own folder, where its journal is, is locked itself, so
-// that two copies never play in one folder, whoever runs them. A game
-// folder that is ours alone is an exception: no one else can write its
-// journal, so another user's lock on it (which anyone who may read the
-// folder can take) does not keep us out once the user's lock is ours.
+// that two copies never play in one folder, whoever runs them. In a game
+// folder that is ours alone no one else can write the journal, and anyone
+// who may read the folder can lock it: there only a lock held by a process
+// of this user keeps the copy out, not another user's.
 #pragma once
 
 #include <string>
@@ -38,8 +37,8 @@ struct LockFolders {
 LockFolders DefaultLockFolders();
 
 // The path of the user's first lock file: in the config folder when it is
-// ours alone, else in the runtime directory or the shared folder when one of
-// them is; empty when no folder is ours alone.
+// ours alone, else in the runtime directory or else the shared folder when
+// one of them is; empty when no folder is ours alone.
 std::string LockFilePath(const LockFolders& folders);
 inline std::string LockFilePath() { return LockFilePath(DefaultLockFolders()); }
 
