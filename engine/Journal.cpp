@@ -41,9 +41,9 @@ void TakeAsOurs(GameState& state, const FileFacts& file) {
 // its length. A file under the journal's name that is not this run's becomes
 // this run's: one made just now; one start-up could not empty, emptied now
 // as start-up would have; or one put there in place of this run's while the
-// game ran, kept as it is (someone meant to put it there). In the last two
-// cases whatever this run had written to the file before is gone from the
-// journal, and so is whatever was cut from this run's own file.
+// game ran, kept as it is (someone meant to put it there). Lines this run
+// had written to the file before (deleted, or replaced) are then gone from
+// the journal, and so is whatever was cut from this run's own file.
 int OpenOurJournal(GameState& state, int64_t* start) {
   FileFacts file;
   const int fd = OpenRegularFileForWriting(kJournalFileName, true, &file);
