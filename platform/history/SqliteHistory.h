@@ -33,6 +33,8 @@ int LatestLayout();
 
 bool ForgetHistory(const std::string& path, std::string* why);
 
+// A store is used by one thread at a time (its connection does no locking
+// of its own); a reader in another process needs no care at all.
 class SqliteHistory : public HistoryStore {
  public:
   // For the game: makes the folder (0700) and the file (0600) when they are

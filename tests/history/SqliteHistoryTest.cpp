@@ -281,7 +281,7 @@ TEST_F(SqliteHistoryTest, AReadOnlyFileOrFolderIsLeftAsItIs) {
       ASSERT_EQ(chown(folder.c_str(), readOnlyFolder ? 0 : kUser, 0), 0);
       ASSERT_EQ(chown(path.c_str(), kUser, 0), 0);
     }
-    ASSERT_EQ(chmod(folder.c_str(), readOnlyFolder ? 0755 : 0700), 0);
+    ASSERT_EQ(chmod(folder.c_str(), readOnlyFolder ? 0555 : 0700), 0);
     ASSERT_EQ(chmod(path.c_str(), readOnlyFolder ? 0600 : 0400), 0);
     CaughtStderr err(Path("stderr"));
     {
@@ -296,6 +296,7 @@ TEST_F(SqliteHistoryTest, AReadOnlyFileOrFolderIsLeftAsItIs) {
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(Mode(path), readOnlyFolder ? 0600u : 0400u);
   }
+  chmod(folder.c_str(), 0700);  // for the folder's removal
 }
 
 // The disk fills up while the game plays; space comes back later.
@@ -304,8 +305,22 @@ TEST_F(SqliteHistoryTest, AFullDiskKeepsWhatItCanAndSaysSoOnce) {
   ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
   const std::string errFile = Path("stderr");
   Child child([&](int out) {
-    // A small disk of its own, seen by this process only.
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    // A small disk of its own, seen by this process only (a user without
+    // root's rights mounts it in a user namespace of its own).
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    const auto put = [](const char* file, const std::string& text) {
+      const int f = open(file, O_WRONLY);
+      const bool ok = f >= 0 && write(f, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      if (f >= 0) close(f);
+      return ok;
+    };
+    const bool ownNamespace =
+        unshare(CLONE_NEWNS) == 0 ||
+        (unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && put("/proc/self/setgroups", "deny") &&
+         put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+         put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"));
+    if (!ownNamespace || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) {
       Send(out, -1);
       return;
