@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 
 #include "Answers.h"
 #include "history/testing/MemoryHistoryStore.h"
+#include "platform/history/SqliteHistory.h"
 #include "platform/qt/progress/Charts.h"
 #include "platform/qt/progress/ProgressWindow.h"
 #include "print/testing/MemoryPrinter.h"
@@ -258,6 +260,80 @@ TEST_F(ProgressWindowTest, ZoomsWithItsWidthAndTheKeys) {
   EXPECT_GT(t->font().pointSizeF(), 2 * at1000 + 0.5);
   QTest::keyClick(w.get(), Qt::Key_0, Qt::ControlModifier);
   EXPECT_NEAR(t->font().pointSizeF(), 2 * at1000, 0.1);
+}
+
+}  // namespace
+}  // namespace mixora::qt
+
+namespace mixora::qt {
+namespace {
+
+// On a real history file, as the desktop has it: the window reads while the
+// game keeps its file open and writes, and forgets while it is open too.
+TEST(ProgressWindowOnAFileTest, ReadsWhileTheGameWritesAndForgetsUnderIt) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("history.sqlite").toStdString();
+  std::unique_ptr<history::SqliteHistory> game = history::SqliteHistory::OpenForRecording(path);
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(game->Append(mixora::testing::SomeAnswers()));
+
+  mixora::testing::MemoryPrinter printer;
+  ProgressWindow::Ports ports;
+  ports.open = [path](std::string* why) -> std::unique_ptr<history::HistoryStore> {
+    return history::SqliteHistory::OpenForReading(path, why);
+  };
+  ports.forget = [path](std::string* why) { return history::ForgetHistory(path, why); };
+  ports.printer = &printer;
+  ports.now = [] { return kNow; };
+  ports.utcOffset = [](int64_t) { return 0; };
+  ports.confirm = [](const QString&) { return true; };
+  ProgressWindow::StartFirstLook(ports);
+  ProgressWindow w(std::move(ports));
+  const auto sumsMissed = [&w]() -> QTableWidget* {
+    for (QTableWidget* t : w.findChildren<QTableWidget*>()) {
+      if (t->accessibleName() == "Sums missed most") return t;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(sumsMissed(), nullptr);
+  EXPECT_EQ(sumsMissed()->item(0, 0)->text(), "7 * 8 =");
+  EXPECT_EQ(sumsMissed()->item(0, 1)->text(), "2");
+
+  // The game goes on writing; the window sees it on Reload.
+  ASSERT_TRUE(game->Append({mixora::testing::Sum(kNow - 30, 2, "7 * 8 =", kOpMultiply, "56", "57")}));
+  w.Reload();
+  EXPECT_EQ(sumsMissed()->item(0, 1)->text(), "3");
+  EXPECT_EQ(sumsMissed()->item(0, 2)->text(), "57");
+
+  // Forgotten while the game has the file open; what it writes next is kept.
+  EXPECT_TRUE(w.ForgetHistory());
+  EXPECT_EQ(sumsMissed()->item(0, 0)->text(), "None missed");
+  ASSERT_TRUE(game->Append({mixora::testing::Sum(kNow - 20, 1, "3 + 4 =", kOpAdd, "7", "6")}));
+  w.Reload();
+  EXPECT_EQ(sumsMissed()->item(0, 0)->text(), "3 + 4 =");
+  EXPECT_EQ(sumsMissed()->item(0, 1)->text(), "1");
+}
+
+// No file yet (the game never played): an empty window that says so.
+TEST(ProgressWindowOnAFileTest, NoHistoryYetIsAnEmptyWindow) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("mixora/history.sqlite").toStdString();
+  mixora::testing::MemoryPrinter printer;
+  ProgressWindow::Ports ports;
+  ports.open = [path](std::string* why) -> std::unique_ptr<history::HistoryStore> {
+    return history::SqliteHistory::OpenForReading(path, why);
+  };
+  ports.printer = &printer;
+  ports.now = [] { return kNow; };
+  ports.utcOffset = [](int64_t) { return 0; };
+  ProgressWindow w(std::move(ports));
+  const auto labels = w.findChildren<QLabel*>();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                          [](QLabel* l) { return l->text().startsWith("No answers in this range yet"); }));
+  EXPECT_TRUE(w.figures().missedWords.empty());
+  // Nothing made by reading.
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("mixora")));
 }
 
 }  // namespace
