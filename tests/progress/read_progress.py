@@ -6,32 +6,15 @@ the chart says the same, and the lists of the most missed name the word and
 the sum missed most, how often, and the last wrong answer typed. Prints
 what it read. Argument: the history file."""
 import datetime
+import os
 import sqlite3
 import sys
-import time
 
 import pyatspi
 
-
-def find_app(name, seconds=20):
-    end = time.time() + seconds
-    while time.time() < end:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == name:
-                return app
-        time.sleep(0.2)
-    return None
-
-
-def walk(node, out):
-    if node is None:
-        return out
-    out.append(node)
-    for i in range(node.childCount):
-        walk(node.getChildAtIndex(i), out)
-    return out
+# The game's own reader: finding a program on the bus, walking its tree.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "qt"))
+from atspi_tree import find_app, walk  # noqa: E402
 
 
 def named(nodes, name, role=None):
@@ -97,7 +80,7 @@ def main():
     if app is None:
         print("no MixoraProgress on the AT-SPI bus")
         return 1
-    nodes = walk(app, [])
+    nodes = [node for _, node in walk(app)]
     problems = []
     weeks = named(nodes, "Answers each week by kind and level", pyatspi.ROLE_TABLE)
     if weeks is None:

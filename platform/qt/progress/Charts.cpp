@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace mixora::qt {
 namespace {
@@ -16,6 +17,24 @@ bool Shown(const ProgressFigures& f, int kind) { return kind == 0 ? f.words : f.
 QString KindName(int kind) { return kind == 0 ? QStringLiteral("words") : QStringLiteral("sums"); }
 
 double SecondsPerAnswer(const ProgressCell& c) { return c.answers > 0 ? c.seconds / static_cast<double>(c.answers) : 0; }
+
+// "week of 12-28: <each kind shown>; week of ...": what `part` says of each
+// kind shown in each week, the empty parts and weeks left out.
+QString DescribeWeeks(const ProgressFigures& f, const std::function<QString(int kind, const ProgressCell&)>& part) {
+  QStringList weeks;
+  for (const ProgressWeek& week : f.weeks) {
+    QStringList kinds;
+    for (int kind = 0; kind < kProgressKinds; ++kind) {
+      if (!Shown(f, kind)) continue;
+      const QString said = part(kind, week.Kind(kind));
+      if (!said.isEmpty()) kinds << said;
+    }
+    if (!kinds.isEmpty()) {
+      weeks << QStringLiteral("week of %1: %2").arg(QString::fromStdString(week.label), kinds.join(QStringLiteral(", ")));
+    }
+  }
+  return weeks.join(QStringLiteral("; "));
+}
 
 // The room of the axis labels and the legend, in the font's height.
 struct Frame {
@@ -74,19 +93,11 @@ WeekChart::WeekChart(QWidget* parent)
     : FiguresChart(QStringLiteral("weekChart"), QStringLiteral("Chart of the answers each week"), 16, 12, parent) {}
 
 QString WeekChart::Describe(const ProgressFigures& f) const {
-  QStringList weeks;
-  for (const ProgressWeek& week : f.weeks) {
-    QStringList kinds;
-    for (int kind = 0; kind < kProgressKinds; ++kind) {
-      if (!Shown(f, kind)) continue;
-      const ProgressCell c = week.Kind(kind);
-      kinds << (c.answers == 0 ? QStringLiteral("no %1").arg(KindName(kind))
-                               : QStringLiteral("%1 %2, %3% right").arg(c.answers).arg(KindName(kind)).arg(SharePercent(c)));
-    }
-    weeks << QStringLiteral("week of %1: %2").arg(QString::fromStdString(week.label), kinds.join(QStringLiteral(", ")));
-  }
-  if (weeks.isEmpty()) return QStringLiteral("No answers yet.");
-  return weeks.join(QStringLiteral("; ")) + QLatin1Char('.');
+  const QString weeks = DescribeWeeks(f, [](int kind, const ProgressCell& c) {
+    return c.answers == 0 ? QStringLiteral("no %1").arg(KindName(kind))
+                          : QStringLiteral("%1 %2, %3% right").arg(c.answers).arg(KindName(kind)).arg(SharePercent(c));
+  });
+  return weeks.isEmpty() ? QStringLiteral("No answers yet.") : weeks + QLatin1Char('.');
 }
 
 void WeekChart::paintEvent(QPaintEvent*) {
@@ -190,20 +201,12 @@ TimeChart::TimeChart(QWidget* parent)
                    parent) {}
 
 QString TimeChart::Describe(const ProgressFigures& f) const {
-  QStringList weeks;
-  for (const ProgressWeek& week : f.weeks) {
-    QStringList kinds;
-    for (int kind = 0; kind < kProgressKinds; ++kind) {
-      if (!Shown(f, kind)) continue;
-      const ProgressCell c = week.Kind(kind);
-      if (c.answers > 0) kinds << QStringLiteral("%1 %2 seconds").arg(KindName(kind)).arg(SecondsPerAnswer(c), 0, 'f', 1);
-    }
-    if (!kinds.isEmpty()) {
-      weeks << QStringLiteral("week of %1: %2").arg(QString::fromStdString(week.label), kinds.join(QStringLiteral(", ")));
-    }
-  }
-  if (weeks.isEmpty()) return QStringLiteral("No answers yet.");
-  return QStringLiteral("Seconds per answer, ") + weeks.join(QStringLiteral("; ")) + QLatin1Char('.');
+  // Weeks without answers have no time to tell.
+  const QString weeks = DescribeWeeks(f, [](int kind, const ProgressCell& c) {
+    return c.answers == 0 ? QString()
+                          : QStringLiteral("%1 %2 seconds").arg(KindName(kind)).arg(SecondsPerAnswer(c), 0, 'f', 1);
+  });
+  return weeks.isEmpty() ? QStringLiteral("No answers yet.") : QStringLiteral("Seconds per answer, ") + weeks + QLatin1Char('.');
 }
 
 void TimeChart::paintEvent(QPaintEvent*) {
