@@ -99,8 +99,11 @@ std::string Today() {
   return text;
 }
 
-// Gives `from` a new name that no file has, without ever replacing one.
+// Gives `from` a new name that no file has, without ever replacing one
+// (where the file system cannot rename so, by a second link to it).
 bool RenameAside(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
   if (link(from.c_str(), to.c_str()) != 0) return false;
   return unlink(from.c_str()) == 0;
 }
