@@ -304,7 +304,23 @@ void MoveOrphanJournals(const std::string& path) {
 
 // ---- Opening -----------------------------------------------------------------------
 
-std::unique_ptr<SqliteHistory> SqliteHistory::OpenForRecording(const std::string& path) {
+namespace {
+
+// Moves a damaged history aside and says so; false (and said) when it cannot be.
+bool SetAside(const std::string& path, const std::string& why) {
+  const std::string aside = MoveAside(path);
+  if (aside.empty()) {
+    Say(path, why + ", and it cannot be moved aside (" + std::strerror(errno) + ")");
+    return false;
+  }
+  std::fprintf(stderr, "%s: the answer history %s was damaged; it is kept as %s and a new one is started\n",
+               program_invocation_short_name, path.c_str(), aside.c_str());
+  return true;
+}
+
+// The game's connection to its history, made, upgraded or started anew as
+// OpenForRecording says; null when there is none (said).
+sqlite3* ConnectForRecording(const std::string& path) {
   if (path.empty()) {
     Say("(none)", "there is no home folder");
     return nullptr;
@@ -323,13 +339,7 @@ std::unique_ptr<SqliteHistory> SqliteHistory::OpenForRecording(const std::string
     int version = 0;
     const Layout layout = look == 0 ? Layout::Empty : Examine(path, &version, &why);
     if (layout == Layout::Damaged && attempt == 0) {
-      const std::string aside = MoveAside(path);
-      if (aside.empty()) {
-        Say(path, why + ", and it cannot be moved aside (" + std::strerror(errno) + ")");
-        return nullptr;
-      }
-      std::fprintf(stderr, "%s: the answer history %s was damaged; it is kept as %s and a new one is started\n",
-                   program_invocation_short_name, path.c_str(), aside.c_str());
+      if (!SetAside(path, why)) return nullptr;
       continue;
     }
     if (layout != Layout::Ours && layout != Layout::Empty) {
@@ -359,17 +369,38 @@ std::unique_ptr<SqliteHistory> SqliteHistory::OpenForRecording(const std::string
     // A history of ours is the child's private record.
     struct stat st {};
     if (stat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0) chmod(path.c_str(), st.st_mode & 0700);
-    std::unique_ptr<SqliteHistory> store(new SqliteHistory(db, true, LatestLayout()));
-    const std::string insert = std::string("INSERT INTO answers (") + (kColumns + 4) +
-                               ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
-    if (sqlite3_prepare_v3(db, insert.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &store->insert_, nullptr) != SQLITE_OK) {
-      Say(path, sqlite3_errmsg(db));
-      return nullptr;
-    }
-    return store;
+    return db;
   }
   Say(path, why);
   return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteHistory> SqliteHistory::OpenForRecording(const std::string& path) {
+  std::unique_ptr<SqliteHistory> store(new SqliteHistory(nullptr, true, LatestLayout()));
+  store->path_ = path;
+  return store->Connect() ? std::move(store) : nullptr;
+}
+
+bool SqliteHistory::Connect() {
+  db_ = ConnectForRecording(path_);
+  if (db_ == nullptr) return false;
+  const std::string insert = std::string("INSERT INTO answers (") + (kColumns + 4) +
+                             ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+  if (sqlite3_prepare_v3(db_, insert.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK) {
+    Say(path_, sqlite3_errmsg(db_));
+    return false;
+  }
+  return true;
+}
+
+bool SqliteHistory::StartAnew() {
+  sqlite3_finalize(insert_);
+  insert_ = nullptr;
+  sqlite3_close(db_);
+  db_ = nullptr;
+  return SetAside(path_, "it is damaged") && Connect();
 }
 
 std::unique_ptr<SqliteHistory> SqliteHistory::OpenForReading(const std::string& path, std::string* why) {
@@ -400,8 +431,7 @@ SqliteHistory::~SqliteHistory() {
 void SqliteHistory::Complain(const std::string& why) {
   if (complained_) return;
   complained_ = true;
-  const char* file = db_ != nullptr ? sqlite3_db_filename(db_, "main") : nullptr;
-  Say(file != nullptr ? file : "", why);
+  Say(path_, why);
 }
 
 // ---- Writing and reading ---------------------------------------------------------------
@@ -433,8 +463,18 @@ bool SqliteHistory::Append(const std::vector<AnswerRecord>& answers) {
   }
   ok = ok && Exec(db_, "COMMIT");
   if (!ok) {
-    Complain(std::string("answers cannot be written: ") + sqlite3_errmsg(db_));
+    const int code = sqlite3_errcode(db_);
+    const std::string message = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+    // Damage found only now, deep in the file: it is set aside as at the
+    // start, once, and the answers go into the new history.
+    if ((code == SQLITE_CORRUPT || code == SQLITE_NOTADB) && !startedAnew_) {
+      startedAnew_ = true;
+      if (StartAnew()) return Append(answers);
+      complained_ = true;  // said by StartAnew
+      return false;
+    }
+    Complain("answers cannot be written: " + message);
   }
   return ok;
 }

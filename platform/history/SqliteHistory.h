@@ -64,12 +64,18 @@ class SqliteHistory : public HistoryStore {
   SqliteHistory(sqlite3* db, bool recording, int layout) : db_(db), recording_(recording), layout_(layout) {}
   // Says once on standard error that answers are not kept, and why.
   void Complain(const std::string& why);
+  // The game's connection to path_; false when there is none (said).
+  bool Connect();
+  // Sets a history found damaged while writing aside and starts a new one.
+  bool StartAnew();
 
   sqlite3* db_;  // null for a history that does not exist yet
   bool recording_;
   int layout_;
+  std::string path_;  // a store opened for recording: its file
   sqlite3_stmt* insert_ = nullptr;
   bool complained_ = false;
+  bool startedAnew_ = false;
 };
 
 // $XDG_DATA_HOME/mixora/history.sqlite, else ~/.local/share/mixora/history.sqlite;

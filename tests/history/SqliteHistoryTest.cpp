@@ -259,6 +259,45 @@ TEST_F(SqliteHistoryTest, ADamagedHistoryIsMovedAsideWithTheDateAndANewOneStarte
   }
 }
 
+// Damage deep in a file shows only when an answer is written there.
+TEST_F(SqliteHistoryTest, DamageFoundWhileWritingSetsTheHistoryAsideOnceAndKeepsTheAnswer) {
+  const std::string path = Path("history.sqlite");
+  {
+    auto store = SqliteHistory::OpenForRecording(path);
+    ASSERT_TRUE(store);
+    std::vector<AnswerRecord> many;
+    for (int i = 0; i < 3000; ++i) many.push_back(Numbered(i));
+    ASSERT_TRUE(store->Append(many));
+  }
+  std::string bytes = ReadAll(path);
+  ASSERT_GT(bytes.size(), 3u * 4096);
+  bytes.replace(4096, 2 * 4096, std::string(2 * 4096, '\xA5'));  // the table's and the index's first pages
+  dir.Write("history.sqlite", bytes);
+  CaughtStderr err(Path("stderr"));
+  auto store = SqliteHistory::OpenForRecording(path);
+  ASSERT_TRUE(store);
+  ASSERT_EQ(ReadAll(path), bytes) << "the damage was to be found only when writing";
+  EXPECT_TRUE(store->Append({Numbered(7)}));
+  EXPECT_TRUE(store->Append({Numbered(8)}));
+  store.reset();
+  const std::string said = err.Text();
+  EXPECT_EQ(CountLines(said), 1) << said;
+  EXPECT_NE(said.find("damaged"), std::string::npos) << said;
+  bool found = false;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("history.sqlite.damaged-") == 0 && name.find("-wal") == std::string::npos &&
+        name.find("-shm") == std::string::npos) {
+      found = true;
+      EXPECT_EQ(ReadAll(entry.path().string()), bytes);
+    }
+  }
+  EXPECT_TRUE(found);
+  const std::vector<AnswerRecord> back = ReadBack(path);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].answer, "7");
+}
+
 TEST_F(SqliteHistoryTest, AReadOnlyFileOrFolderIsLeftAsItIs) {
   // The folder and the file belong to the user the test becomes.
   constexpr uid_t kUser = 65534;
