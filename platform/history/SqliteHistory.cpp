@@ -386,6 +386,11 @@ std::unique_ptr<SqliteHistory> SqliteHistory::OpenForRecording(const std::string
 bool SqliteHistory::Connect() {
   db_ = ConnectForRecording(path_);
   if (db_ == nullptr) return false;
+  struct stat st {};
+  if (lstat(path_.c_str(), &st) == 0) {
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+  }
   const std::string insert = std::string("INSERT INTO answers (") + (kColumns + 4) +
                              ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
   if (sqlite3_prepare_v3(db_, insert.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK) {
@@ -439,6 +444,20 @@ void SqliteHistory::Complain(const std::string& why) {
 bool SqliteHistory::Append(const std::vector<AnswerRecord>& answers) {
   if (!recording_ || db_ == nullptr || insert_ == nullptr) return false;
   if (answers.empty()) return true;
+  // A history removed while the game plays (or put back from a copy) is
+  // not written through a name that no longer leads to it: the game goes on
+  // with the file now there, or a new one.
+  struct stat st {};
+  if (!path_.empty() && (lstat(path_.c_str(), &st) != 0 || st.st_dev != device_ || st.st_ino != inode_)) {
+    sqlite3_finalize(insert_);
+    insert_ = nullptr;
+    sqlite3_close(db_);
+    db_ = nullptr;
+    if (!Connect()) {
+      complained_ = true;  // said by Connect
+      return false;
+    }
+  }
   bool ok = Exec(db_, "BEGIN IMMEDIATE");
   for (size_t i = 0; ok && i < answers.size(); ++i) {
     const AnswerRecord& a = answers[i];

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <memory>
 #include <string>
@@ -73,6 +74,8 @@ class SqliteHistory : public HistoryStore {
   bool recording_;
   int layout_;
   std::string path_;  // a store opened for recording: its file
+  dev_t device_ = 0;  // and the file it was when opened
+  ino_t inode_ = 0;
   sqlite3_stmt* insert_ = nullptr;
   bool complained_ = false;
   bool startedAnew_ = false;

@@ -298,6 +298,22 @@ TEST_F(SqliteHistoryTest, DamageFoundWhileWritingSetsTheHistoryAsideOnceAndKeeps
   EXPECT_EQ(back[0].answer, "7");
 }
 
+TEST_F(SqliteHistoryTest, AHistoryRemovedWhileTheGamePlaysIsStartedAnewNotWrittenIntoTheVoid) {
+  const std::string path = Path("history.sqlite");
+  auto store = SqliteHistory::OpenForRecording(path);
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->Append({Numbered(1)}));
+  for (const char* suffix : {"", "-wal", "-shm"}) unlink((path + suffix).c_str());
+  CaughtStderr err(Path("stderr"));
+  EXPECT_TRUE(store->Append({Numbered(2)}));
+  EXPECT_TRUE(store->Append({Numbered(3)}));
+  EXPECT_EQ(err.Text(), "");
+  std::vector<AnswerRecord> back = ReadBack(path);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].answer, "2");
+  EXPECT_EQ(Mode(path), 0600u);
+}
+
 TEST_F(SqliteHistoryTest, AReadOnlyFileOrFolderIsLeftAsItIs) {
   // The folder and the file belong to the user the test becomes.
   constexpr uid_t kUser = 65534;
