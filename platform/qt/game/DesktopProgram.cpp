@@ -1,10 +1,13 @@
 #include "platform/qt/game/DesktopProgram.h"
 
+#include <sys/stat.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <cerrno>
 #include <cstdio>
 
+#include "engine/Game.h"
 #include "platform/qt/window/Icons.h"
 #include "platform/qt/desktop/ModuleFile.h"
 #include "resources/Menu.h"
@@ -14,6 +17,15 @@ namespace mixora::qt {
 namespace {
 // Between a prompt's request and the start of the device's opening.
 constexpr std::chrono::milliseconds kOpenPause{80};
+// A word file larger than this may take longer than a frame to read from a
+// slow disk (the shipped one holds some tens of kilobytes, which never do).
+constexpr off_t kSlowWordFile = off_t{1} << 20;
+
+// Whether the word file, read next at start, may take long.
+bool LargeWordFile() {
+  struct stat st {};
+  return stat(kWordFileName, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kSlowWordFile;
+}
 }  // namespace
 
 DesktopProgram::DesktopProgram(std::string settingsPath, std::string soundModule, std::string printModule,
@@ -33,6 +45,9 @@ DesktopProgram::DesktopProgram(std::string settingsPath, std::string soundModule
   window.controlName = [this](Hwnd h) { return program.NameOfControl(h); };
   window.onLeaving = [this] { live.Stop(); };
   window.afterPosted = [this](uint16_t message) { AfterPosted(message); };
+  // The one text drawn before the window is up says the words are loading:
+  // a large word file shows it while it is read.
+  window.longWorkAhead = LargeWordFile;
   // The menu item Add Icon/Start Menu makes shows the game's icon.
   launcher.SetIcon([] {
     QByteArray png;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/desktop/FrameExtents.h"
 #include "platform/qt/window/Accessibility.h"
 
 namespace mixora::qt {
@@ -66,7 +67,11 @@ void MainFrame::closeEvent(QCloseEvent* event) {
 
 QRect MainFrame::OuterGeometry() const { return frameGeometry(); }
 
-QMargins MainFrame::Frame() const { return windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins(); }
+QMargins MainFrame::Frame() const {
+  const QMargins known = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  // Until the frame is there, the one the window manager said it would be.
+  return known.isNull() && foreseenFrame_ ? *foreseenFrame_ : known;
+}
 
 int MainFrame::BarHeight() const {
   const QMenuBar* bar = menuBar();
@@ -154,6 +159,10 @@ void MainFrame::PlaceLayout(const QRect& program) {
                  static_cast<int>(std::ceil(designClient_.height() * kSmallestZoom)) + BarHeight());
   centre_ = QRectF(program).center();
   keepInside_ = true;
+  if (first && !isVisible() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    winId();  // the window the window manager is asked about
+    foreseenFrame_ = AskFrameExtents(windowHandle());
+  }
   if (first) {
     const QSize start = StartInner();
     if (kept_ && kept_->size.isValid()) {
@@ -185,10 +194,13 @@ void MainFrame::PlaceLayout(const QRect& program) {
   placing_.start();
   if (first && kept_ && kept_->shown != WindowState::Shown::Normal) {
     pendingShown_ = kept_->shown == WindowState::Shown::Maximized ? Qt::WindowMaximized : Qt::WindowFullScreen;
-    // A window manager takes a state asked for only once it has the window:
-    // once the window is on the screen.
+    // Not yet on the screen: it comes up in that state. Else a window
+    // manager takes a state asked for only once it has the window: once the
+    // window is on the screen.
     QWindow* handle = windowHandle();
-    if (handle != nullptr && handle->isExposed()) {
+    if (!isVisible()) {
+      ShowKeptState();
+    } else if (handle != nullptr && handle->isExposed()) {
       ShowKeptState();
     } else if (handle != nullptr) {
       handle->installEventFilter(this);

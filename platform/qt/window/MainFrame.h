@@ -107,6 +107,9 @@ class MainFrame : public QMainWindow {
   qreal zoom_ = 1;
   QIcon pendingIcon_;
   QPointer<QWindow> watchedWindow_;
+  // The frame the window manager said it will put around the window, asked
+  // before the window is first shown.
+  std::optional<QMargins> foreseenFrame_;
   // The kept state.
   std::string statePath_;
   std::optional<WindowState> kept_;  // as read at start

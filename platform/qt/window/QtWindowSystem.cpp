@@ -8,7 +8,9 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "platform/qt/window/AcceleratorFilter.h"
 #include "platform/qt/window/Accessibility.h"
@@ -128,16 +130,58 @@ Hwnd QtWindowSystem::CreateMainWindow(const char* className, const char* title, 
 void QtWindowSystem::ShowWindow(Hwnd window, int command) {
   if (window == main_ && frame_) {
     if (destroyed_) return;
-    switch (command) {
-      case SW_HIDE: frame_->hide(); break;
-      case 2: case 6: case 7: frame_->showMinimized(); break;
-      case 3: frame_->showMaximized(); break;
-      case SW_SHOWNORMAL: frame_->showNormal(); break;
-      default: frame_->show(); break;
+    if (command == SW_HIDE) {
+      pendingShow_ = -1;
+      frame_->hide();
+    } else if (!frame_->isVisible()) {
+      ShowMainLater(command);
+    } else {
+      ShowMain(command);
     }
     return;
   }
   if (Child* c = Find(window)) ShowChild(*c, command != SW_HIDE);
+}
+
+void QtWindowSystem::ShowMain(int command) {
+  switch (command) {
+    case 2: case 6: case 7: frame_->showMinimized(); break;
+    case 3: frame_->showMaximized(); break;
+    case SW_SHOWNORMAL:
+      // The first time, in the state it was left in; later, back from any.
+      if (frame_->isVisible()) {
+        frame_->showNormal();
+      } else {
+        frame_->show();
+      }
+      break;
+    default: frame_->show(); break;
+  }
+}
+
+void QtWindowSystem::ShowMainLater(int command) {
+  // Shown at the program's size and place with what it made meanwhile (the
+  // posted start-up runs before this), so that the window is mapped once
+  // and its first paint is the finished window.
+  pendingShow_ = command;
+  if (showQueued_) return;
+  showQueued_ = true;
+  arrivals_.Later([this] {
+    showQueued_ = false;
+    ShowMainNow();
+  });
+}
+
+void QtWindowSystem::ShowMainNow() {
+  if (pendingShow_ < 0 || destroyed_ || !frame_) return;
+  const int command = std::exchange(pendingShow_, -1);
+  // Text drawn meanwhile would be gone at the next repaint: it is not shown.
+  if (drawnText_ != nullptr) drawnText_->hide();
+  ShowMain(command);
+  // Showing asks each widget to be painted later: asked now, before the
+  // window's first exposure paints them all, so that it is not followed by
+  // a second paint of the same.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 void QtWindowSystem::UpdateWindow(Hwnd window) {
@@ -318,7 +362,13 @@ void QtWindowSystem::SetWindowPos(Hwnd window, int16_t x, int16_t y, int16_t wid
     if (destroyed_) return;
     // The program's size and place, which the frame maps to the screen.
     frame_->PlaceLayout(QRect(x, y, std::max<int>(width, 1), std::max<int>(height, 1)));
-    if (flags & SWP_SHOWWINDOW) frame_->show();
+    if (flags & SWP_SHOWWINDOW) {
+      if (frame_->isVisible()) {
+        frame_->show();
+      } else if (pendingShow_ < 0) {
+        ShowMainLater(SW_SHOW);
+      }
+    }
     return;
   }
   if (Child* c = Find(window)) {
@@ -344,7 +394,18 @@ void QtWindowSystem::TextOut(Hwnd window, int16_t x, int16_t y, const char* text
   drawnText_->move(qRound(x * zoom_), qRound(y * zoom_));
   drawnText_->show();
   drawnText_->raise();
-  if (frame_->isVisible()) drawnText_->repaint();
+  if (!frame_->isVisible() && pendingShow_ >= 0 && longWorkAhead && longWorkAhead()) {
+    // Long work ahead before the window would come up: it comes up now, at
+    // its size, with this text, and is painted before the work starts.
+    ShowMainNow();
+    drawnText_->show();
+    QWindow* handle = frame_->windowHandle();
+    const auto exposed = [handle] { return handle == nullptr || handle->isExposed(); };
+    if (!exposed()) arrivals_.KeepAlive(exposed, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    frame_->repaint();
+  } else if (frame_->isVisible()) {
+    drawnText_->repaint();
+  }
   QMetaObject::invokeMethod(drawnText_, [label = drawnText_] { label->hide(); }, Qt::QueuedConnection);
 }
 

@@ -56,6 +56,11 @@ class QtWindowSystem : public WindowSystem {
   std::function<void()> onLeaving;
   // Called with every message handed to the program (for tests).
   std::function<void(uint16_t message, WPARAM wParam)> onDeliver;
+  // Asked when the program draws text on its window before the window is on
+  // the screen: true when what it does next may take longer than a frame,
+  // so that the window comes up at once with that text rather than only
+  // once the work is done.
+  std::function<bool()> longWorkAhead;
 
   // ---- While a sound plays synchronously ----
   // See Arrivals::KeepAlive: the window stays drawn and answering, and what
@@ -139,6 +144,11 @@ class QtWindowSystem : public WindowSystem {
   // The font of a control: its own, zoomed, made to fit its texts.
   void Fit(Child& child);
   void ShowChild(Child& child, bool show);
+  // The main window is put on the screen once the program has made what it
+  // shows first: the show it asked for waits for the loop to run again.
+  void ShowMainLater(int command);
+  void ShowMainNow();
+  void ShowMain(int command);
   QPixmap IconPixmap(const char* name, qreal ratio, qreal zoom = 1);
   void PlaceChild(Child& child);
   void ApplyZoom(qreal zoom);
@@ -162,6 +172,8 @@ class QtWindowSystem : public WindowSystem {
   Hwnd main_ = 0;
   Hwnd nextHandle_ = 1;
   bool destroyed_ = false;
+  int pendingShow_ = -1;  // the show command waiting for the loop, or -1
+  bool showQueued_ = false;
   std::string title_;
   std::map<Hwnd, Child> children_;
   std::map<std::pair<std::string, int>, QPixmap> icons_;  // drawn icons, by name and pixels
