@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,9 @@ TEST_P(XvfbKeyOrderTest, KeysTypedDuringThePromptActInTheirTurn) {
   QtWindowSystem& ws = game.window;
   int code = 0;
   ASSERT_TRUE(game.program.Start(SW_SHOWNORMAL, &code));
+  // On the screen once its contents are made, before the first prompt.
+  const QWindow* handle = ws.mainFrame()->windowHandle();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handle != nullptr && handle->isExposed(); }, 10000));
   const QString window = QString::number(ws.mainFrame()->winId());
 
   // Another program focuses the window and types while the first prompt

@@ -35,6 +35,7 @@ TEST(XvfbSoundTest, DuringASpokenPromptTheWindowLivesAndKeysWaitTheirTurn) {
   QtWindowSystem& ws = game.window;
   ASSERT_TRUE(QTest::qWaitFor([&] { return game.program.ControlByName("hwndStatus") != 0; }, 10000));
   MainFrame* frame = ws.mainFrame();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame->windowHandle() != nullptr && frame->windowHandle()->isExposed(); }, 10000));
   const QString window = QString::number(frame->winId());
   ASSERT_TRUE(Command("xdotool", {"windowfocus", "--sync", window}).ok);
   auto* entry = qobject_cast<QLineEdit*>(ws.widget(game.program.ControlByName("hwndAnswer")));
