@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -44,9 +45,11 @@ TEST(DeferredPrinterTest, PrintSupportIsLoadedWhenThePlayerFirstPrints) {
   int code = -1;
   ASSERT_TRUE(game.program.Start(SW_SHOWNORMAL, &code));
   game.printer.SetOwner(game.window.mainFrame());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(game.window.mainFrame()));
-  // The first puzzle is up (a guard against a hang, not a speed check).
+  // The first puzzle is up, and the window on the screen (a guard against a
+  // hang, not a speed check).
   ASSERT_TRUE(QTest::qWaitFor([&] { return game.program.ControlByName("hwndStatus") != 0; }, 10000));
+  const QWidget* frame = game.window.mainFrame();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame->windowHandle() != nullptr && frame->windowHandle()->isExposed(); }, 10000));
   QCoreApplication::processEvents();
   EXPECT_TRUE(Mapped("/libQt6Widgets"));
   EXPECT_FALSE(Mapped("/libQt6PrintSupport"));

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "GameFixture.h"
 #include "platform/qt/desktop/SettingsLocation.h"
@@ -279,16 +280,33 @@ TEST_F(GameTest, F1OpensTheAboutBoxAndItsKeysAreItsOwn) {
   EXPECT_EQ(frame()->focusWidget(), W("hwndAnswer"));
 }
 
-// Before its contents are built the window is 100 by 100 from the middle of
-// the screen.
-TEST_F(GameTest, TheWindowFirstComesUpSmallFromTheMiddleOfTheScreen) {
+// The window is not on the screen before its contents are built; it comes
+// up with them, at its size (never the small one it is made at).
+TEST_F(GameTest, TheWindowComesUpOnlyWithItsContentsBuilt) {
   game_ = std::make_unique<QtProgram>(SettingsFilePath());
   int code = -1;
   ASSERT_TRUE(program().Start(SW_SHOWNORMAL, &code));
   EXPECT_EQ(H("hwndAnswer"), 0);  // WM_INITDIALOG is still queued
-  const QRect screen = frame()->screen()->geometry();
-  EXPECT_EQ(frame()->frameGeometry(), QRect(screen.width() / 2, screen.height() / 2, 100, 100));
-  EXPECT_TRUE(frame()->isVisible());
+  EXPECT_FALSE(frame()->isVisible());
+  bool builtWhenShown = false;
+  QSize sizeWhenShown;
+  struct ShowWatch : QObject {
+    std::function<void()> shown;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Show) shown();
+      return false;
+    }
+  } watch;
+  watch.shown = [&] {
+    builtWhenShown = H("hwndStatus") != 0 && !Text("hwndWordView").empty();
+    sizeWhenShown = frame()->size();
+  };
+  frame()->installEventFilter(&watch);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return frame()->isVisible(); }, 5000));
+  frame()->removeEventFilter(&watch);
+  EXPECT_TRUE(builtWhenShown);
+  EXPECT_GT(sizeWhenShown.width(), 100);
+  EXPECT_EQ(sizeWhenShown, frame()->size());
 }
 
 // Pictures of the window for a person to look at: a sum, the Options menu

@@ -203,6 +203,7 @@ TEST_F(PortTest, TheMenuMarksChangeOnlyWhenTheProgramSetsThem) {
 
 TEST_F(PortTest, TheDrawnTextIsGoneOnceTheLoopRunsAgain) {
   ws.ShowWindow(main, SW_SHOWNORMAL);
+  Drain();  // the window comes up once the loop runs
   ws.TextOut(main, 0, 64, "Please wait while loading", 25);
   auto* label = ws.mainFrame()->client()->findChild<QWidget*>("drawnText");
   ASSERT_NE(label, nullptr);

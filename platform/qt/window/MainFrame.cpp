@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/qt/desktop/FrameExtents.h"
 #include "platform/qt/window/Accessibility.h"
@@ -172,6 +173,8 @@ void MainFrame::PlaceLayout(const QRect& program) {
     } else if (start.isValid()) {
       byOuter_ = false;
       innerSize_ = start;
+      // Worked out without the frame where none was foreseen: again once it is there.
+      startWithoutFrame_ = Frame().isNull();
     } else {
       byOuter_ = true;
       outerSize_ = program.size();
@@ -356,6 +359,10 @@ bool MainFrame::event(QEvent* event) {
   if (fitPending_ && (type == QEvent::Move || type == QEvent::Show)) {
     if (!Frame().isNull()) {
       fitPending_ = false;
+      if (std::exchange(startWithoutFrame_, false)) {
+        const QSize start = StartInner();
+        if (start.isValid()) innerSize_ = start;
+      }
       if (!isMaximized() && !isFullScreen() && size() != WantedInner()) Fit();
     }
   }

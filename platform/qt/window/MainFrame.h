@@ -110,6 +110,7 @@ class MainFrame : public QMainWindow {
   // The frame the window manager said it will put around the window, asked
   // before the window is first shown.
   std::optional<QMargins> foreseenFrame_;
+  bool startWithoutFrame_ = false;  // the start size worked out before the frame was known
   // The kept state.
   std::string statePath_;
   std::optional<WindowState> kept_;  // as read at start
