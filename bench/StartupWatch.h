@@ -1,21 +1,27 @@
 // What the start-up benchmark's probes share: the report at the moment a
 // window is on screen with its contents in, then the end of the process:
 //   shown_ns <CLOCK_REALTIME in ns> maxrss_kb <kB> libs <shared objects mapped>
+//   size <W>x<H> resize_us <median resize and repaint, or 0>
 #pragma once
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace startup {
 
@@ -33,13 +39,48 @@ inline int MappedLibraries() {
   return static_cast<int>(files.size());
 }
 
-[[noreturn]] inline void Report() {
+// Resizes the window by turns to a tenth smaller and back, each time
+// repainting it at once, as many times as MIXORA_BENCH_RESIZES says; gives
+// the median time of one resize with its repaint in microseconds (0: none
+// asked for).
+inline double MedianResizeMicroseconds(QWidget* window) {
+  const char* asked = std::getenv("MIXORA_BENCH_RESIZES");
+  const int times = asked != nullptr ? std::atoi(asked) : 0;
+  if (times <= 0) return 0;
+  const QSize large = window->size(), small = large * 0.9;
+  std::vector<double> took;
+  for (int i = 0; i < times; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    const QSize wanted = i % 2 == 0 ? small : large;
+    window->resize(wanted);
+    window->repaint();
+    took.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000);
+    // The window system's answer comes before the next, as between two
+    // steps of a drag.
+    QElapsedTimer answer;
+    answer.start();
+    do {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    } while (answer.elapsed() < 20 || (window->size() != wanted && answer.elapsed() < 2000));
+  }
+  std::sort(took.begin(), took.end());
+  return took[took.size() / 2];
+}
+
+inline void Report(QWidget* window) {
+  // Once: the resizes below let further exposures in.
+  static bool reporting = false;
+  if (std::exchange(reporting, true)) return;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("shown_ns %lld maxrss_kb %ld libs %d\n",
-              static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, usage.ru_maxrss, MappedLibraries());
+  const int libraries = MappedLibraries();
+  const double resize = MedianResizeMicroseconds(window);
+  std::printf("shown_ns %lld maxrss_kb %ld libs %d size %dx%d resize_us %.0f\n",
+              static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, usage.ru_maxrss, libraries,
+              window->width(), window->height(), resize);
   std::fflush(stdout);
   _exit(0);
 }
@@ -57,7 +98,7 @@ class ShownWatch : public QObject {
     // is handled: when the contents were in by then, they are on screen.
     // Otherwise what is to be seen is painted and sent now.
     if (!paintedReady_) window_->repaint();
-    Report();
+    Report(window_);
   }
 
  protected:

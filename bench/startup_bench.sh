@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Start-up benchmark of the game's window, offscreen and on Xvfb:
 #   - time from process start to the first puzzle on screen, median of N runs,
-#     beside a bare Qt Widgets window in a program linked to Qt Widgets
-#     alone (the floor), run by turns with it, and the median ratio of the
-#     two;
+#     beside a bare Qt Widgets window of the game's size in a program linked
+#     to Qt Widgets alone (the floor), run by turns with it, and the median
+#     ratio of the two;
+#   - a resize of the window with its repaint, the game's beside the bare
+#     window's, and their ratio;
 #   - peak resident memory up to that moment, and the shared libraries
 #     mapped by then;
 #   - CPU time used by the running game while idle, over 10 s, and its peak
 #     resident memory by then.
-# Usage: bench/startup_bench.sh BUILD_DIR [RUNS]
+# Usage: bench/startup_bench.sh BUILD_DIR [RUNS]   (MIXORA_BENCH_SCREEN: the X
+# server's size, 1920x1080 unless given)
 set -euo pipefail
 build=$(cd "${1:?usage: startup_bench.sh BUILD_DIR [RUNS]}" && pwd)
 runs=${2:-15}
@@ -33,32 +36,43 @@ cd "$work/play"
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
-# One run: milliseconds from just before exec to "shown", the peak RSS and
-# the libraries mapped.
+# One run: milliseconds from just before exec to "shown", the peak RSS, the
+# libraries mapped, the window's size and its median resize with repaint
+# in microseconds.
 one() {
   local t0 out
   t0=$EPOCHREALTIME
   out=$("$@" 2>/dev/null)
   awk -v t0="$t0" -v out="$out" 'BEGIN {
-    split(out, f, " "); printf "%.1f %d %d\n", (f[2] / 1e6) - (t0 * 1000), f[4], f[6] }'
+    split(out, f, " "); printf "%.1f %d %d %s %d\n", (f[2] / 1e6) - (t0 * 1000), f[4], f[6], f[8], f[10] }'
 }
 
-# The bare window and the game run by turns, so that a machine that speeds
-# up or slows down over the runs weighs on both alike; the ratio is the
-# median of each turn's game time over its bare window's.
+# The bare window of the game's size and the game run by turns, so that a
+# machine that speeds up or slows down over the runs weighs on both alike;
+# each ratio is the median of each turn's game figure over its bare
+# window's. Goals: the first puzzle on screen within 1.1 times the bare
+# window's time, a resize with its repaint within twice the bare window's.
 pairs() {
-  local results ratio
-  one "$empty" >/dev/null; one "$probe" >/dev/null  # warm the caches once
-  results=$(for _ in $(seq "$runs"); do echo "$(one "$empty") $(one "$probe")"; done)
-  ratio=$(awk '{print $4 / $1}' <<<"$results" | median)
-  line() {  # line LABEL FIRST_COLUMN [RATIO]
-    printf "  %-14s %7.1f ms  %6.1f MB peak RSS  %3d libraries  (median of %d)%s\n" "$1" \
+  local results size shown resized
+  export MIXORA_BENCH_RESIZES=21
+  size=$(one "$probe" | cut -d' ' -f4)  # and warms the caches
+  one "$empty" "$size" >/dev/null
+  results=$(for _ in $(seq "$runs"); do echo "$(one "$empty" "$size") $(one "$probe")"; done)
+  unset MIXORA_BENCH_RESIZES
+  shown=$(awk '{print $6 / $1}' <<<"$results" | median)
+  resized=$(awk '{print ($5 > 0) ? $10 / $5 : 0}' <<<"$results" | median)
+  line() {  # line LABEL FIRST_COLUMN [NOTE]
+    printf "  %-20s %7.1f ms  %6.1f MB peak RSS  %3d libraries  (median of %d)%s\n" "$1" \
       "$(cut -d' ' -f"$2" <<<"$results" | median)" \
       "$(cut -d' ' -f"$(($2 + 1))" <<<"$results" | median | awk '{print $1 / 1024}')" \
       "$(cut -d' ' -f"$(($2 + 2))" <<<"$results" | median)" "$runs" "${3:-}"
   }
-  line "bare Qt window" 1
-  line "first puzzle" 4 "$(awk -v r="$ratio" 'BEGIN {printf "  %.2fx the bare window", r}')"
+  echo "  window $size"
+  line "bare window" 1
+  line "first puzzle" 6 "$(awk -v r="$shown" 'BEGIN {printf "  %.2fx the bare window (goal 1.10x)", r}')"
+  printf "  %-20s %7.2f ms\n" "bare window resize" "$(cut -d' ' -f5 <<<"$results" | median | awk '{print $1 / 1000}')"
+  printf "  %-20s %7.2f ms  %.2fx the bare window (goal 2.00x)\n" "game resize" \
+    "$(cut -d' ' -f10 <<<"$results" | median | awk '{print $1 / 1000}')" "$resized"
 }
 
 idle() {  # CPU seconds over 10 s of a running, idle game
@@ -91,7 +105,7 @@ fi
 
 QT_QPA_PLATFORM=offscreen platform "offscreen"
 if command -v xvfb-run >/dev/null; then
-  MIXORA_BENCH_INNER=xcb xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$self" "$build" "$runs"
+  MIXORA_BENCH_INNER=xcb xvfb-run -a -s "-screen 0 ${MIXORA_BENCH_SCREEN:-1920x1080}x24 -nolisten tcp" "$self" "$build" "$runs"
 else
   echo "Xvfb: skipped (xvfb-run is not installed)"
 fi

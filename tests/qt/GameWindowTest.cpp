@@ -190,6 +190,8 @@ TEST_F(GameTest, CtrlKeypadMinusTogglesSubtractOnlyWhileItsItemIsEnabled) {
 // bar, icon statics take their icon's 32 by 32.
 TEST_F(GameTest, ControlsStandWhereTheLayoutPutsThemForTheFontInUse) {
   StartGame();
+  // Come up, the window keeps the size the test gives it.
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !frame()->comingUp(); }, 10000));
   const QFontMetrics metrics(frame()->font());
   const int W = metrics.averageCharWidth(), H = metrics.height();
   // The client area the program's window of 82 W + 2 by 19 H + 36 has

@@ -50,6 +50,12 @@ class TextFitTest : public GameTest {
     QApplication::setFont(font);
     StartGame(settings);
   }
+  // Starts the game and waits until its window has come up: from then on it
+  // keeps the sizes the test gives it.
+  void StartToResize() {
+    StartGame("[Mixora]\nSound=0\nVerbal=0\nMath=1\nLevel=110\n");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !frame()->comingUp(); }, 10000));
+  }
   // Each line of a multi-line view as its own text layout measures it,
   // against the viewport less the document's margins.
   void ExpectPaneLinesFit(const char* name) {
@@ -228,7 +234,7 @@ TEST_F(TextFitTest, ScreenshotsOfEveryLevelInBothModes) {
 // smaller than the layout (as a frame with a wide shadow leaves), everything
 // is made smaller and stays inside; back, everything is where it was.
 TEST_F(TextFitTest, TheContentZoomsWithTheWindow) {
-  StartGame("[Mixora]\nSound=0\nVerbal=0\nMath=1\nLevel=110\n");
+  StartToResize();
   const QSize design = frame()->designClientSize();
   const int bar = frame()->menuBar()->height();
   frame()->resize(design.width(), design.height() + bar);
@@ -285,7 +291,7 @@ TEST_F(TextFitTest, TheContentZoomsWithTheWindow) {
 // are twice theirs. The operations' signs read at the layout's own size:
 // the minus as wide as the plus, not a hyphen.
 TEST_F(TextFitTest, IndicatorsScrollBarsAndFramesZoomAndTheSignsRead) {
-  StartGame("[Mixora]\nSound=0\nVerbal=0\nMath=1\nLevel=110\n");
+  StartToResize();
   const QSize design = frame()->designClientSize();
   const int bar = frame()->menuBar()->height();
   struct Parts {

@@ -91,8 +91,11 @@ TEST_P(XvfbKeyOrderTest, KeysTypedDuringThePromptActInTheirTurn) {
   int code = 0;
   ASSERT_TRUE(game.program.Start(SW_SHOWNORMAL, &code));
   // On the screen once its contents are made, before the first prompt.
-  const QWindow* handle = ws.mainFrame()->windowHandle();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return handle != nullptr && handle->isExposed(); }, 10000));
+  const auto exposed = [&] {
+    const QWindow* handle = ws.mainFrame()->windowHandle();
+    return handle != nullptr && handle->isExposed();
+  };
+  ASSERT_TRUE(QTest::qWaitFor(exposed, 10000));
   const QString window = QString::number(ws.mainFrame()->winId());
 
   // Another program focuses the window and types while the first prompt

@@ -50,6 +50,9 @@ class MainFrame : public QMainWindow {
   // it, and kept within the free area when it fits there.
   void PlaceLayout(const QRect& program);
   QRect OuterGeometry() const;
+  // Whether the window is still coming up: its size and place are put back
+  // where a window manager changes them meanwhile.
+  bool comingUp() const { return fitPending_ || placing_.isActive(); }
   // The window's icon, given to the window system once the window is first
   // on the screen: drawing it at every size the desktop may want takes
   // longer than drawing the window itself.
