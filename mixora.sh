@@ -16,7 +16,7 @@ play_packages=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev libxcb1-dev li
 # drive, the desktop's validators, what looks at screens and pages, and the
 # clock set back for sittings played in past weeks.
 test_packages=(libgtest-dev libgmock-dev python3 scowl
-               xvfb xauth xdotool x11-utils openbox weston qt6-wayland fonts-dejavu-core
+               xvfb xauth xdotool x11-utils openbox xfwm4 weston qt6-wayland fonts-dejavu-core
                at-spi2-core python3-pyatspi dbus desktop-file-utils appstream libglib2.0-bin
                poppler-utils imagemagick faketime)
 # The benchmarks, built by the test command.
