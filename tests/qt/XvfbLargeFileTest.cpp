@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "RealGame.h"
 #include "RunTool.h"
 #include "SparseFile.h"
 
@@ -20,37 +21,6 @@ using mixora::testing::MakeSparseFile;
 Outcome Probe(const QString& command, const QString& what) {
   return RunTool(QStringLiteral(MIXORA_XPROBE_PATH), {command, what});
 }
-
-// The game in the test's folder, ended (killed if need be) when the test ends.
-class RealGame {
- public:
-  RealGame() {
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("SDL_AUDIODRIVER", "dummy");
-    e.insert("QT_QPA_PLATFORM", "xcb");
-    process_.setProcessEnvironment(e);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  }
-  ~RealGame() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(5000);
-    }
-  }
-  bool Start() {
-    process_.start(QStringLiteral(MIXORA1_PATH), {});
-    return process_.waitForStarted(10000);
-  }
-  // Asks the window to close, as its close button does, and waits for the end.
-  bool Close(const QString& window) {
-    if (!Probe("close", window).ok) return false;
-    return process_.state() == QProcess::NotRunning || process_.waitForFinished(10000);
-  }
-  QProcess& process() { return process_; }
-
- private:
-  QProcess process_;
-};
 
 // A ping answered within the probe's second; the delay goes to the log.
 void ExpectPingAnswered(const QString& window, const char* when) {

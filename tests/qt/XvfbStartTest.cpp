@@ -5,7 +5,6 @@
 // next), and is not sized again while it comes up.
 #include <xcb/xcb.h>
 
-#include <QProcess>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "RealGame.h"
 #include "RunTool.h"
 
 namespace mixora::qt::testing {
@@ -147,34 +147,6 @@ std::string Joined(const std::vector<std::string>& lines) {
   return all;
 }
 
-// The game in the test's folder, ended (killed if need be) when the test ends.
-class RealGame {
- public:
-  RealGame() {
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("SDL_AUDIODRIVER", "dummy");
-    e.insert("QT_QPA_PLATFORM", "xcb");
-    process_.setProcessEnvironment(e);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  }
-  ~RealGame() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(5000);
-    }
-  }
-  bool Start() {
-    process_.start(QStringLiteral(MIXORA1_PATH), {});
-    return process_.waitForStarted(10000);
-  }
-  bool Close(xcb_window_t window) {
-    if (!RunTool(QStringLiteral(MIXORA_XPROBE_PATH), {"close", QString::number(window)}).ok) return false;
-    return process_.state() == QProcess::NotRunning || process_.waitForFinished(10000);
-  }
-
- private:
-  QProcess process_;
-};
 
 // Starts the game, waits until its window is up and its loop has turned
 // since (it answers a ping), closes it, and gives what the server saw.
@@ -196,7 +168,7 @@ History WatchOneStart(RootWatch& watch) {
   EXPECT_TRUE(ping.ok && ping.code == 0) << ping.out.toStdString();
   watch.Drain();
   History seen = watch.Of(window);
-  EXPECT_TRUE(game.Close(window));
+  EXPECT_TRUE(game.Close(QString::number(window)));
   return seen;
 }
 
