@@ -51,23 +51,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The first top-level window whose name matches, within 20 s.
+# How long a wait may last: long enough for a machine whose every core is
+# busy with other work, and still an end when something is wrong.
+deadline=120
+
+# The first top-level window whose name matches, within the deadline.
 window() {
-  tries=0
-  while [ $tries -lt 200 ]; do
+  end=$(($(date +%s) + deadline))
+  while [ "$(date +%s)" -lt "$end" ]; do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
     [ -n "$id" ] && { echo "$id"; return 0; }
-    tries=$((tries + 1))
     sleep 0.1
   done
   return 1
 }
 
 gone() {
-  tries=0
+  end=$(($(date +%s) + deadline))
   while kill -0 "$1" 2>/dev/null; do
-    tries=$((tries + 1))
-    [ $tries -lt 200 ] || return 1
+    [ "$(date +%s)" -lt "$end" ] || return 1
     sleep 0.1
   done
 }
@@ -126,10 +128,9 @@ print_page() {  # KEY FILE
   xdotool windowfocus --sync "$id" key "$1"
   dialog=$(window '^Print$') || fail "$1 brought up no print dialog"
   xdotool windowfocus --sync "$dialog" key Return
-  tries=0
+  end=$(($(date +%s) + deadline))
   until [ "$(head -c 5 "$2" 2>/dev/null)" = "%PDF-" ] && grep -q "%%EOF" "$2"; do
-    tries=$((tries + 1))
-    [ $tries -lt 200 ] || fail "$1 wrote no $2"
+    [ "$(date +%s)" -lt "$end" ] || fail "$1 wrote no $2"
     sleep 0.1
   done
 }
