@@ -240,18 +240,31 @@ TEST_F(DiskAudioTest, SpeakerToneSoundsThePitchOfTheDivisorForItsDuration) {
 }
 
 TEST_F(DiskAudioTest, SilenceBeforeTheAnnouncedEndCutsTheTone) {
+  // The tone lasts as long as it was let sound: at least from the end of the
+  // call that started it to the start of the one that silenced it, at most
+  // from the start of the one to the end of the other (a busy machine may
+  // let the sleep last longer than asked).
+  using Clock = std::chrono::steady_clock;
+  Clock::duration least{}, most{};
   {
     SdlAudio audio;
     SdlSpeaker speaker(audio);
-    speaker.Sound(500, 2386, 1000);
+    const Clock::time_point before = Clock::now();
+    speaker.Sound(500, 2386, 10000);
+    const Clock::time_point started = Clock::now();
     std::this_thread::sleep_for(100ms);
+    const Clock::time_point silencing = Clock::now();
     speaker.Silence();
+    most = Clock::now() - before;
+    least = silencing - started;
     audio.WaitUntilQuiet(1000);
   }
+  ASSERT_LT(most, 9000ms) << "the tone was let sound nearly as long as announced: nothing was cut";
   const std::vector<Tone> tones = FindTones(Captured(), SdlAudio::kDefaultRate);
   ASSERT_EQ(tones.size(), 1u);
-  EXPECT_GE(tones[0].lengthMs, 99);
-  EXPECT_LE(tones[0].lengthMs, 110);
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  EXPECT_GE(tones[0].lengthMs, ms(least) - 1);
+  EXPECT_LE(tones[0].lengthMs, ms(most) + 1);
 }
 
 TEST_F(DiskAudioTest, ARecordingIsPlayedWhole) {
