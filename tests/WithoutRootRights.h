@@ -13,7 +13,10 @@ class WithoutRootRights {
     if (geteuid() == 0) dropped_ = seteuid(65534) == 0;
   }
   ~WithoutRootRights() {
-    if (dropped_) (void)seteuid(0);
+    if (dropped_) {
+      const int back = seteuid(0);  // nothing more to do should it fail
+      (void)back;
+    }
   }
   WithoutRootRights(const WithoutRootRights&) = delete;
   WithoutRootRights& operator=(const WithoutRootRights&) = delete;

@@ -116,10 +116,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Each wait below is for what it looks for, a minute at most: a busy machine
+# is slow, and the wait ends as soon as it is there.
 # The game's main window, once it shows a level (which takes the word file).
 window() {
   tries=0
-  while [ $tries -lt 200 ]; do
+  while [ $tries -lt 600 ]; do
     for id in $(xdotool search --name "^Kid's " 2>/dev/null); do
       name=$(xdotool getwindowname "$id" 2>/dev/null || true)
       case "$name" in
@@ -149,7 +151,7 @@ if [ -n "$progress" ]; then
   tries=0
   until viewer=$(xdotool search --name "^Kid's Mixora Progress$" 2>/dev/null | head -n 1) && [ -n "$viewer" ]; do
     tries=$((tries + 1))
-    [ $tries -lt 200 ] || fail "no progress window after gio launch of its entry"
+    [ $tries -lt 600 ] || fail "no progress window after gio launch of its entry"
     sleep 0.1
   done
   viewer_pid=$(xdotool getwindowpid "$viewer")
@@ -164,7 +166,7 @@ fi
 tries=0
 until grep -qF "$prefix/$gamedir/mixora_sound_sdl.so" "/proc/$game/maps" && grep -q libSDL2 "/proc/$game/maps"; do
   tries=$((tries + 1))
-  [ $tries -lt 100 ] || fail "the installed game did not load its sound module: $(grep -c . "/proc/$game/maps") mappings"
+  [ $tries -lt 600 ] || fail "the installed game did not load its sound module: $(grep -c . "/proc/$game/maps") mappings"
   sleep 0.1
 done
 
@@ -180,7 +182,7 @@ dialog=""
 tries=0
 until dialog=$(xdotool search --all --pid "$game" --onlyvisible --name '^Print$' 2>/dev/null | head -n 1) && [ -n "$dialog" ]; do
   tries=$((tries + 1))
-  [ $tries -lt 100 ] || fail "Ctrl+P brought up no print dialog"
+  [ $tries -lt 600 ] || fail "Ctrl+P brought up no print dialog"
   sleep 0.1
 done
 grep -qF "$prefix/$gamedir/mixora_print_qt.so" "/proc/$game/maps" ||
@@ -192,7 +194,7 @@ xdotool windowfocus --sync "$dialog" key Return
 tries=0
 until [ "$(head -c 5 "$pdf" 2>/dev/null)" = "%PDF-" ] && grep -q "%%EOF" "$pdf"; do
   tries=$((tries + 1))
-  [ $tries -lt 100 ] || fail "the print dialog's Print button wrote no $pdf"
+  [ $tries -lt 600 ] || fail "the print dialog's Print button wrote no $pdf"
   sleep 0.1
 done
 echo "printed: $pdf"
@@ -202,7 +204,7 @@ echo "printed: $pdf"
 xdotool windowfocus --sync "$id" key ctrl+a
 item="$HOME/.local/share/applications/mixora-mixora-kids_mixora.desktop"
 tries=0
-while [ ! -f "$item" ] && [ $tries -lt 100 ]; do tries=$((tries + 1)); sleep 0.1; done
+while [ ! -f "$item" ] && [ $tries -lt 600 ]; do tries=$((tries + 1)); sleep 0.1; done
 [ -f "$item" ] || fail "Ctrl+A made no item"
 cat "$item"
 desktop-file-validate "$item" || fail "desktop-file-validate $item"
@@ -210,7 +212,7 @@ icon=$(sed -n 's/^Icon=//p' "$item")
 [ "$(head -c 4 "$icon" | od -An -c | tr -d ' ')" = "211PNG" ] || fail "the item's icon $icon is not a PNG"
 kill "$game"
 tries=0
-while kill -0 "$game" 2>/dev/null && [ $tries -lt 100 ]; do tries=$((tries + 1)); sleep 0.1; done
+while kill -0 "$game" 2>/dev/null && [ $tries -lt 600 ]; do tries=$((tries + 1)); sleep 0.1; done
 game=""
 
 gio launch "$item" || fail "gio launch $item"
@@ -221,7 +223,7 @@ game=$(xdotool getwindowpid "$id")
 import -window root "$work/from-the-item.png" 2>/dev/null || true
 kill "$game"
 tries=0
-while kill -0 "$game" 2>/dev/null && [ $tries -lt 100 ]; do tries=$((tries + 1)); sleep 0.1; done
+while kill -0 "$game" 2>/dev/null && [ $tries -lt 600 ]; do tries=$((tries + 1)); sleep 0.1; done
 game=""
 
 # For a player alone: to ~/.local, after an install by another user from the
@@ -257,7 +259,7 @@ game=$(xdotool getwindowpid "$id")
   fail "the game installed to ~/.local does not run in its game folder"
 kill "$game"
 tries=0
-while kill -0 "$game" 2>/dev/null && [ $tries -lt 100 ]; do tries=$((tries + 1)); sleep 0.1; done
+while kill -0 "$game" 2>/dev/null && [ $tries -lt 600 ]; do tries=$((tries + 1)); sleep 0.1; done
 game=""
 rm "$local_prefix/$datadir/Mixora.prt"
 
