@@ -3,6 +3,12 @@
 // a real X server.
 #pragma once
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -30,14 +36,36 @@ class SlowPlayer : public SoundPlayer {
   std::atomic<int> played{0};
 };
 
-// A print dialog that is always cancelled, counting how often it was asked for.
+// A print dialog that is always cancelled, counting how often it was asked
+// for. With `showBox`, a modal box stands for the dialog until it is closed:
+// a field with the focus and a check box with a letter of its own (Alt+S,
+// the letter of the menu bar's Skip), keeping what the keys did to them. It
+// closes by itself after 30 s.
 class CountingPrinter : public CancelledPrinter {
  public:
   PrinterDevice* PrintDlg(uint32_t flags) override {
     ++asked;
+    if (showBox) {
+      QDialog box(QApplication::activeWindow());
+      box.setWindowTitle(QStringLiteral("Print"));
+      auto* field = new QLineEdit(&box);
+      auto* staple = new QCheckBox(QStringLiteral("&Staple"), &box);
+      auto* layout = new QVBoxLayout(&box);
+      layout->addWidget(field);
+      layout->addWidget(staple);
+      field->setFocus();
+      // Keys that never reach it fail the test instead of keeping it open.
+      QTimer::singleShot(30000, &box, [&box] { box.reject(); });
+      box.exec();
+      boxField = field->text().toStdString();
+      boxTicked = staple->isChecked();
+    }
     return CancelledPrinter::PrintDlg(flags);
   }
   int asked = 0;
+  bool showBox = false;
+  std::string boxField;
+  bool boxTicked = false;
 };
 
 struct LiveGame {

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -16,8 +17,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameFixture.h"
@@ -45,6 +48,14 @@ struct KeyCase {
   // Clicked before the keys: a control by its handle name, or the menu
   // bar's item for a command ("bar:121"); "" for none.
   const char* click;
+  // The window in full screen at the end, put there while the prompt was
+  // still spoken (F11 acts at once).
+  bool fullScreen = false;
+  // The print dialog is a box that stays until closed, and the keys after
+  // the one that opened it go to it: what its field holds then, and its
+  // check box; null: the dialog is cancelled at once.
+  const char* boxField = nullptr;
+  bool boxTicked = false;
 };
 
 constexpr const char* kDifficultWords = "Kid's Mixoras - Difficult Word Mixoras";
@@ -72,11 +83,42 @@ const KeyCase kCases[] = {
     {"PrintKeyInAMenuOpenedAfter", {"alt+f", "p"}, "", "", 0, 0, "", "", 0, true, true, kDifficultWords, 1, ""},
     {"ClickOnABoxThenLetter", {"x"}, "x", "", 0, 0, "", "", 0, false, true, kDifficultWords, 0, "hwndSound"},
     {"ClickOnTheBarsSkipThenEnter", {"Return"}, "", "", -1, -1, "", "", 1, true, true, kDifficultWords, 0, "bar:121"},
+    {"FullScreenKeyAmongLetters", {"x", "F11", "y"}, "xy", "", 0, 0, "", "", 0, true, true, kDifficultWords, 0, "", true},
+    {"FullScreenKeyThenSkip", {"F11", "alt+s"}, "", "", 0, 0, "", "", 1, true, true, kDifficultWords, 0, "", true},
+    // Alt+S is the box's check box, not the bar's Skip; Escape closes the
+    // box, and the letter after it is the game's again.
+    {"PrintKeyThenKeysForItsDialog", {"ctrl+p", "x", "alt+s", "Escape", "k"}, "k", "", 0, 0, "", "", 0, true, true,
+     kDifficultWords, 1, "", false, "x", true},
+    // The game's own box (Hot Keys): Enter closes it and judges nothing.
+    {"HelpKeyThenEnterThenLetter", {"ctrl+h", "Return", "w"}, "w", "", 0, 0, "", "", 0, true, true, kDifficultWords, 0,
+     ""},
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class XvfbKeyOrderTest : public ::testing::TestWithParam<KeyCase> {};
+
+// Calls `changed` at each change of a window's state (normal, maximised,
+// full screen).
+class StateWatch : public QObject {
+ public:
+  StateWatch(QWidget* window, std::function<void()> changed) : window_(window), changed_(std::move(changed)) {
+    window_->installEventFilter(this);
+  }
+  ~StateWatch() override {
+    if (window_) window_->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::WindowStateChange) changed_();
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  std::function<void()> changed_;
+};
 
 // A pane's answers: its lines that are not empty.
 int AnswersIn(const QString& pane) { return static_cast<int>(pane.split('\n', Qt::SkipEmptyParts).size()); }
@@ -87,6 +129,7 @@ TEST_P(XvfbKeyOrderTest, KeysTypedDuringThePromptActInTheirTurn) {
   TestEnvironment env;
   env.WriteSettings("[Mixora]\nSound=1\nVerbal=1\nMath=0\nLevel=110\n");
   LiveGame game(SettingsFilePath());
+  game.printer.showBox = c.boxField != nullptr;
   QtWindowSystem& ws = game.window;
   int code = 0;
   ASSERT_TRUE(game.program.Start(SW_SHOWNORMAL, &code));
@@ -97,6 +140,11 @@ TEST_P(XvfbKeyOrderTest, KeysTypedDuringThePromptActInTheirTurn) {
   };
   ASSERT_TRUE(QTest::qWaitFor(exposed, 10000));
   const QString window = QString::number(ws.mainFrame()->winId());
+  // Each change of the window's state, and whether the prompt was still spoken then.
+  std::vector<std::pair<bool, bool>> fullScreenChanges;  // full screen, while held
+  StateWatch watch(ws.mainFrame(), [&] {
+    fullScreenChanges.emplace_back(ws.mainFrame()->isFullScreen(), ws.holding());
+  });
 
   // Another program focuses the window and types while the first prompt
   // (300 ms after the start, 600 ms a letter, six letters or more) is spoken.
@@ -188,6 +236,16 @@ TEST_P(XvfbKeyOrderTest, KeysTypedDuringThePromptActInTheirTurn) {
   ws.GetText(ws.mainWindow(), title, sizeof title);
   EXPECT_STREQ(title, c.title);
   EXPECT_EQ(game.printer.asked, c.printDialogs);
+  EXPECT_EQ(ws.mainFrame()->isFullScreen(), c.fullScreen);
+  if (c.fullScreen) {
+    ASSERT_EQ(fullScreenChanges.size(), 1u);
+    EXPECT_TRUE(fullScreenChanges.front().second) << "full screen only after the prompt";
+  }
+  if (c.boxField != nullptr) {
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box is still open";
+    EXPECT_EQ(game.printer.boxField, c.boxField);
+    EXPECT_EQ(game.printer.boxTicked, c.boxTicked);
+  }
 
   // Closed, the game keeps the options as the keys left them.
   if (menu != nullptr) menu->close();

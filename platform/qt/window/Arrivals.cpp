@@ -1,5 +1,6 @@
 #include "platform/qt/window/Arrivals.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -51,6 +52,10 @@ namespace {
 // the active window (where a key typed now would go) before it is handed to
 // the box anyway.
 constexpr std::chrono::milliseconds kActivationWait{1500};
+// How long a held key waits for a button pressed by the key before to come
+// up (its click comes 100 ms after), and how often it looks.
+constexpr std::chrono::milliseconds kButtonWait{1000};
+constexpr std::chrono::milliseconds kButtonPoll{10};
 
 // The widget of a top-level window, or null.
 QWidget* WidgetOf(QObject* window) {
@@ -97,6 +102,9 @@ Arrivals::Arrivals(Deliver deliver)
   activationWait_ = new QTimer(receiver_.get());
   activationWait_->setSingleShot(true);
   QObject::connect(activationWait_, &QTimer::timeout, receiver_.get(), [this] { StopAwaiting(); });
+  buttonPoll_ = new QTimer(receiver_.get());
+  buttonPoll_->setSingleShot(true);
+  QObject::connect(buttonPoll_, &QTimer::timeout, receiver_.get(), [this] { QueueReplay(); });
 }
 
 Arrivals::~Arrivals() {
@@ -201,6 +209,11 @@ bool Arrivals::HoldInput(QObject* target, QEvent* event) {
   // Only what comes from the window system is held: what is handed back
   // (sent by the replay, not spontaneous) and what it causes pass.
   if (!event->spontaneous() || !InputHeld()) return false;
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease) && actsAtOnce &&
+      actsAtOnce(*static_cast<QKeyEvent*>(event))) {
+    return false;
+  }
   if (event->type() == QEvent::ShortcutOverride) {
     // Comes before its key reaches any window: taken, so that no shortcut
     // (a menu's letter with Alt, the menu bar's own keys) acts now. The key
@@ -287,7 +300,7 @@ void Arrivals::ReplayHeld() {
       heldInput_.pop_front();
       continue;
     }
-    if (AwaitActivation(*heldInput_.front().event)) return;
+    if (AwaitTurn(*heldInput_.front().event)) return;
     HeldInput input = std::move(heldInput_.front());
     heldInput_.pop_front();
     // Queued before it acts: should it open a box with a loop of its own,
@@ -300,21 +313,34 @@ void Arrivals::ReplayHeld() {
   QueueReplay();
 }
 
-bool Arrivals::AwaitActivation(const QEvent& next) {
+bool Arrivals::AwaitTurn(const QEvent& next) {
   if (next.type() != QEvent::KeyPress && next.type() != QEvent::KeyRelease) return false;
+  const auto now = std::chrono::steady_clock::now();
   // A box opened by an earlier key, shown and asked to become active while
   // the game's window still is: a key typed now would go to it once it is
   // active, and its shortcuts (a button's letter) work only then.
   QWidget* box = QApplication::activeModalWidget();
-  if (box == nullptr || !box->isVisible() || box->isActiveWindow() || QApplication::activeWindow() == nullptr ||
-      box == timedOut_) {
-    return false;
+  if (box != nullptr && box->isVisible() && !box->isActiveWindow() && QApplication::activeWindow() != nullptr &&
+      box != timedOut_) {
+    if (awaited_ != box) {
+      awaited_ = box;
+      activationWait_->start(kActivationWait);
+    }
+    return true;
   }
-  if (awaited_ != box) {
-    awaited_ = box;
-    activationWait_->start(kActivationWait);
+  // A button that an earlier key's letter pressed clicks a moment later, as
+  // when clicked: the next key waits for that, so that it neither cancels
+  // the click (Escape) nor lands on the button still down.
+  auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+  if (button != nullptr && button->isDown() && QApplication::mouseButtons() == Qt::NoButton) {
+    if (!buttonDownSince_) buttonDownSince_ = now;
+    if (now - *buttonDownSince_ < kButtonWait) {
+      buttonPoll_->start(kButtonPoll);
+      return true;
+    }
   }
-  return true;
+  buttonDownSince_.reset();
+  return false;
 }
 
 void Arrivals::StopAwaiting() {

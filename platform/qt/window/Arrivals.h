@@ -22,6 +22,7 @@
 #include "shell/WindowSystem.h"
 
 class QEvent;
+class QKeyEvent;
 class QTimer;
 
 namespace mixora::qt {
@@ -39,6 +40,9 @@ class Arrivals {
   std::function<void(uint16_t message)> afterPosted;
   // Called at once when the user closes the window while a sound plays.
   std::function<void()> onLeaving;
+  // Keys that act on the window alone (full screen): never held, they act
+  // at once while the rest waits.
+  std::function<bool(const QKeyEvent&)> actsAtOnce;
 
   // Starts holding input while sounds play, and taking the window manager's
   // close request for `window` (its native id) as it comes.
@@ -94,9 +98,9 @@ class Arrivals {
   bool CloseMessage(const QByteArray& type, void* message);
   void QueueReplay();
   void ReplayHeld();
-  // The next held input is a key that waits for a box to become active:
-  // true while it waits.
-  bool AwaitActivation(const QEvent& next);
+  // The next held input is a key that waits: for a box to become active,
+  // or for a button an earlier key pressed to come up. True while it waits.
+  bool AwaitTurn(const QEvent& next);
   void StopAwaiting();
   void Replay(HeldInput& input);
   void ReplayMessages();
@@ -123,6 +127,8 @@ class Arrivals {
   QPointer<QWidget> awaited_;
   QPointer<QWidget> timedOut_;
   QTimer* activationWait_ = nullptr;
+  std::optional<TimePoint> buttonDownSince_;
+  QTimer* buttonPoll_ = nullptr;
 };
 
 }  // namespace mixora::qt

@@ -256,12 +256,16 @@ void MainFrame::hideEvent(QHideEvent* event) {
 void MainFrame::keyPressEvent(QKeyEvent* event) {
   // F11, as in the desktop's own programs; it reaches the window when the
   // control with the focus has no use for it.
-  if (event->key() == Qt::Key_F11 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+  if (IsWindowKey(*event)) {
     if (!event->isAutoRepeat()) ToggleFullScreen();
     event->accept();
     return;
   }
   QMainWindow::keyPressEvent(event);
+}
+
+bool MainFrame::IsWindowKey(const QKeyEvent& key) {
+  return key.key() == Qt::Key_F11 && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 void MainFrame::ToggleFullScreen() {

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QPointer>
 #include <QWindow>
@@ -66,6 +67,9 @@ class MainFrame : public QMainWindow {
   // program puts its place and size back when a window manager changes
   // them; after, a new size is the player's.
   bool ComingUp() const;
+  // A key that acts on the window alone, never on the game (F11): it acts
+  // at once, also while the game is busy and other keys wait their turn.
+  static bool IsWindowKey(const QKeyEvent& key);
   // The start size's share of the free area's width.
   static constexpr qreal kStartWidthShare = 0.75;
 

@@ -41,6 +41,7 @@ QtWindowSystem::QtWindowSystem() : arrivals_([this](uint16_t message, WPARAM wPa
   arrivals_.onLeaving = [this] {
     if (onLeaving) onLeaving();
   };
+  arrivals_.actsAtOnce = [](const QKeyEvent& key) { return MainFrame::IsWindowKey(key); };
   onQuit = [](int code) {
     // Queued, so that a quit asked before the loop runs still ends it.
     QMetaObject::invokeMethod(qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
