@@ -77,10 +77,11 @@ inline void Report(QWidget* window) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const int libraries = MappedLibraries();
+  const QSize size = window->size();  // as it came up
   const double resize = MedianResizeMicroseconds(window);
   std::printf("shown_ns %lld maxrss_kb %ld libs %d size %dx%d resize_us %.0f\n",
               static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, usage.ru_maxrss, libraries,
-              window->width(), window->height(), resize);
+              size.width(), size.height(), resize);
   std::fflush(stdout);
   _exit(0);
 }
