@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
 #include <QPlainTextEdit>
@@ -43,6 +44,14 @@ class TextFitTest : public GameTest {
   void TearDown() override {
     GameTest::TearDown();
     QApplication::setFont(desktop_);
+  }
+  // The menu bar's height at the layout's own size, where nothing is
+  // zoomed: the window as wide as the layout.
+  int BarAtTheLayoutsSize() {
+    const QSize design = frame()->designClientSize();
+    frame()->resize(design.width(), design.height() * 2);
+    QCoreApplication::processEvents();
+    return frame()->menuBar()->height();
   }
   void StartWithDesktopFont(qreal points, const std::string& settings) {
     QFont font = desktop_;
@@ -236,7 +245,7 @@ TEST_F(TextFitTest, ScreenshotsOfEveryLevelInBothModes) {
 TEST_F(TextFitTest, TheContentZoomsWithTheWindow) {
   StartToResize();
   const QSize design = frame()->designClientSize();
-  const int bar = frame()->menuBar()->height();
+  const int bar = BarAtTheLayoutsSize();
   frame()->resize(design.width(), design.height() + bar);
   QCoreApplication::processEvents();
   ASSERT_DOUBLE_EQ(ws().zoom(), 1.0);
@@ -246,11 +255,12 @@ TEST_F(TextFitTest, TheContentZoomsWithTheWindow) {
     before.emplace_back(w, w->geometry());
   }
   ASSERT_EQ(before.size(), 20u);
-  frame()->resize(design.width() * 2, design.height() * 2 + bar);
+  // The menu bar grows with the content: twice the layout and its bar.
+  frame()->resize(design.width() * 2, (design.height() + bar) * 2);
   QCoreApplication::processEvents();
   EXPECT_DOUBLE_EQ(ws().zoom(), 2.0);
   for (const auto& [w, r] : before) {
-    const QRect twice(r.topLeft() * 2, r.size() * 2);
+    const QRect twice(r.topLeft() * 2 + frame()->ContentOffset(2), r.size() * 2);
     EXPECT_EQ(w->geometry(), twice) << w->objectName().toStdString();
   }
   Set("hwndMathView", "  8888\r\n\xF7 8888\r\n--------");
@@ -286,6 +296,40 @@ TEST_F(TextFitTest, TheContentZoomsWithTheWindow) {
   for (const auto& [w, r] : before) EXPECT_EQ(w->geometry(), r) << w->objectName().toStdString();
 }
 
+// The menu bar and its menus grow with the content, as the window is
+// larger than the layout: at two and three times its size, their font is
+// two and three times the desktop's, every item is on the bar, and the
+// content under it is whole. At the layout's size and below, and in every
+// other window, the desktop's font stays.
+TEST_F(TextFitTest, TheMenuBarGrowsWithTheContent) {
+  StartToResize();
+  const QFont desktop = QApplication::font();
+  const QSize design = frame()->designClientSize();
+  const int bar = BarAtTheLayoutsSize();
+  QMenuBar* menuBar = frame()->menuBar();
+  for (const qreal zoom : {1.0, 2.0, 3.0, 0.8}) {
+    SCOPED_TRACE(zoom);
+    const int height = zoom >= 1 ? qRound((design.height() + bar) * zoom) : qRound(design.height() * zoom) + bar;
+    frame()->resize(qRound(design.width() * zoom), height);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(ws().zoom(), zoom, 0.01);
+    const qreal points = desktop.pointSizeF() * std::max(zoom, 1.0);
+    EXPECT_NEAR(menuBar->font().pointSizeF(), points, 0.01);
+    for (QMenu* menu : menuBar->findChildren<QMenu*>()) EXPECT_NEAR(menu->font().pointSizeF(), points, 0.01);
+    EXPECT_GE(menuBar->height() * 10, bar * 8 * std::max(zoom, 1.0));
+    for (QAction* a : menuBar->actions()) {
+      EXPECT_TRUE(menuBar->rect().contains(menuBar->actionGeometry(a))) << a->text().toStdString();
+    }
+    const QRect room = frame()->client()->rect();
+    for (QWidget* w : frame()->client()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (w->objectName().startsWith("hwnd") && w->isVisible()) {
+        EXPECT_TRUE(room.contains(w->geometry())) << w->objectName().toStdString();
+      }
+    }
+    EXPECT_EQ(QApplication::font(), desktop);
+  }
+}
+
 // The controls' own parts zoom with their texts: at twice the layout's
 // size the check boxes' indicators, the panes' scroll bars and the frames
 // are twice theirs. The operations' signs read at the layout's own size:
@@ -293,7 +337,7 @@ TEST_F(TextFitTest, TheContentZoomsWithTheWindow) {
 TEST_F(TextFitTest, IndicatorsScrollBarsAndFramesZoomAndTheSignsRead) {
   StartToResize();
   const QSize design = frame()->designClientSize();
-  const int bar = frame()->menuBar()->height();
+  const int bar = BarAtTheLayoutsSize();
   struct Parts {
     QSize indicator;
     int scrollBar, paneFrame, entryFrame, optionsLine;
@@ -337,7 +381,7 @@ TEST_F(TextFitTest, IndicatorsScrollBarsAndFramesZoomAndTheSignsRead) {
   EXPECT_GE(minus, 5);
   EXPECT_EQ(Text("hwndOpSub"), "-");  // the program's own text
 
-  frame()->resize(design.width() * 2, design.height() * 2 + bar);
+  frame()->resize(design.width() * 2, (design.height() + bar) * 2);
   QCoreApplication::processEvents();
   ASSERT_DOUBLE_EQ(ws().zoom(), 2.0);
   const Parts two = measure();

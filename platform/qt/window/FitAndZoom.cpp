@@ -136,7 +136,7 @@ void QtWindowSystem::ReduceFontToFitScreen() {
   QFont bar = frame_->menuBar()->font();
   if (bar.pointSizeF() > points) {
     bar.setPointSizeF(points);
-    frame_->menuBar()->setFont(bar);
+    frame_->SetBarFont(bar);
   }
 }
 

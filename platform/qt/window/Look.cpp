@@ -164,6 +164,13 @@ class GameStyle final : public QProxyStyle {
         const qreal zoom = ZoomOf(widget);
         return zoom == 1 ? base : std::max(1, qRound(base * zoom));
       }
+      case PM_MenuBarItemSpacing:
+      case PM_MenuBarHMargin:
+      case PM_MenuBarVMargin:
+      case PM_MenuBarPanelWidth:
+      case PM_MenuHMargin:
+      case PM_MenuVMargin:
+      case PM_MenuPanelWidth:
       case PM_CheckBoxLabelSpacing:
       case PM_ScrollBarExtent:
       case PM_ScrollBarSliderMin:
@@ -176,6 +183,16 @@ class GameStyle final : public QProxyStyle {
       default:
         return size;
     }
+  }
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                         const QWidget* widget) const override {
+    const QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+    if (type != CT_MenuBarItem && type != CT_MenuItem) return size;
+    // A menu's items: the room around their text zoomed with it.
+    const qreal zoom = ZoomOf(widget);
+    if (zoom == 1) return size;
+    const QSize around = size - contents;
+    return contents + QSize(qRound(around.width() * zoom), qRound(around.height() * zoom));
   }
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
@@ -246,14 +263,12 @@ void SizeIndicatorFor(QWidget* checkBox, const QFont& labelFont) {
   checkBox->updateGeometry();
 }
 
-void StyleMainWindow(QWidget* frame, QWidget* client, QWidget* menuBar) {
+void StyleMainWindow(QWidget* frame, QWidget* client) {
   client->setProperty(kGameAreaProperty, true);
   QFont font = QApplication::font();
   const qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : 10;
   font.setPointSizeF(std::max<qreal>(points * 1.2, 11));
   frame->setFont(font);
-  // The menu bar keeps the desktop's size, so that all of it fits the window.
-  menuBar->setFont(QApplication::font());
 
   QPalette palette = frame->palette();
   palette.setColor(QPalette::Window, QColor(0xE6, 0xF2, 0xFB));

@@ -32,8 +32,9 @@ void SetZoomOfArea(QWidget* area, qreal zoom);
 // A check box's indicator is sized with its label's font (this one, before
 // zooming), not only with the desktop style's own size.
 void SizeIndicatorFor(QWidget* checkBox, const QFont& labelFont);
-// On the main window, before its metrics are taken.
-void StyleMainWindow(QWidget* frame, QWidget* client, QWidget* menuBar);
+// On the main window, before its metrics are taken (its menu bar keeps the
+// desktop's font, which the frame zooms).
+void StyleMainWindow(QWidget* frame, QWidget* client);
 // On a control, once its handle name ("hwndWordView") is known: its colours.
 void StyleControl(QWidget* control, const char* name);
 // The font a control is to show its text in, before fitting: the one it

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QWindow>
@@ -12,6 +14,7 @@
 
 #include "platform/qt/desktop/FrameExtents.h"
 #include "platform/qt/window/Accessibility.h"
+#include "platform/qt/window/Look.h"
 
 namespace mixora::qt {
 namespace {
@@ -98,13 +101,14 @@ QPoint MainFrame::ContentOffset(qreal zoom) const {
 QSize MainFrame::StartInner() const {
   const QRect free = FreeArea();
   const QMargins m = Frame();
-  const int bar = BarHeight();
+  // The menu bar grows with the content: the two are zoomed together.
+  const int bar = barBase_ > 0 ? barBase_ : BarHeight();
   const qreal across = (kStartWidthShare * free.width() - m.left() - m.right()) / designClient_.width();
-  const qreal down = static_cast<qreal>(free.height() - m.top() - m.bottom() - bar) / designClient_.height();
+  const qreal down = static_cast<qreal>(free.height() - m.top() - m.bottom()) / (designClient_.height() + bar);
   const qreal zoom = std::min(across, down);
   // A screen with no more room than the layout needs: the program's own size.
   if (zoom <= 1) return {};
-  return {qRound(designClient_.width() * zoom), qRound(designClient_.height() * zoom) + bar};
+  return {qRound(designClient_.width() * zoom), qRound((designClient_.height() + bar) * zoom)};
 }
 
 QSize MainFrame::WantedInner() const {
@@ -223,8 +227,54 @@ void MainFrame::Fit() {
   Zoom();
 }
 
+void MainFrame::SetBarFont(const QFont& font) {
+  barFont_ = font;
+  barZoom_ = 1;
+  menuBar()->setFont(font);
+  for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+    menu->setFont(font);
+    SetZoomOfArea(menu, 1);
+  }
+  SetZoomOfArea(menuBar(), 1);
+  barBase_ = BarHeight();
+  Zoom();
+}
+
+void MainFrame::ZoomBar() {
+  // The zoom of the bar and the layout under it together, from the bar's
+  // height at the layout's size, never from its height now (which follows
+  // from it): the bar's font never feeds back into its own zoom.
+  if (barBase_ <= 0) return;
+  const qreal across = static_cast<qreal>(width()) / designClient_.width();
+  const qreal down = static_cast<qreal>(height()) / (designClient_.height() + barBase_);
+  qreal zoom = std::clamp(std::min(across, down), 1.0, kLargestZoom);
+  if (zoom < 1.01) zoom = 1;
+  if (zoom == barZoom_) return;
+  barZoom_ = zoom;
+  QFont font = barFont_;
+  if (font.pointSizeF() > 0) {
+    font.setPointSizeF(barFont_.pointSizeF() * zoom);
+  } else if (font.pixelSize() > 0) {
+    font.setPixelSize(qRound(barFont_.pixelSize() * zoom));
+  }
+  menuBar()->setFont(font);
+  // Its menus, which are windows of their own, too; and the room around
+  // their items.
+  for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+    menu->setFont(font);
+    SetZoomOfArea(menu, zoom);
+  }
+  SetZoomOfArea(menuBar(), zoom);
+  QEvent changed(QEvent::StyleChange);
+  QCoreApplication::sendEvent(menuBar(), &changed);
+  // The client area under the bar takes the room the bar leaves now, not
+  // once the layout's request comes round.
+  if (layout() != nullptr) layout()->activate();
+}
+
 void MainFrame::Zoom() {
   if (!designClient_.isValid()) return;
+  ZoomBar();
   const qreal zx = static_cast<qreal>(width()) / designClient_.width();
   const qreal zy = static_cast<qreal>(height() - BarHeight()) / designClient_.height();
   qreal zoom = std::clamp(std::min(zx, zy), kSmallestZoom, kLargestZoom);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -61,6 +62,10 @@ class MainFrame : public QMainWindow {
   // Where the player's size and state are kept: read now, for the first
   // placement of the layout, and written whenever the player changes them.
   void KeepStateIn(std::string path);
+  // The menu bar's font at the layout's own size (the desktop's): the bar
+  // and its menus grow with the content when the window is larger than the
+  // layout, and keep this font when it is not.
+  void SetBarFont(const QFont& font);
   // Into full screen, or back to the state before.
   void ToggleFullScreen();
   // While the window comes up (its first seconds on the screen), the
@@ -85,6 +90,7 @@ class MainFrame : public QMainWindow {
  private:
   void Fit();
   void Zoom();
+  void ZoomBar();
   void Recentre();
   QMargins Frame() const;
   int BarHeight() const;
@@ -112,6 +118,9 @@ class MainFrame : public QMainWindow {
   QElapsedTimer placed_;
   QTimer placing_;  // looks again while the window comes up
   qreal zoom_ = 1;
+  QFont barFont_;      // the menu bar's at zoom 1
+  int barBase_ = 0;    // its height then
+  qreal barZoom_ = 1;
   QIcon pendingIcon_;
   QPointer<QWindow> watchedWindow_;
   // The frame the window manager said it will put around the window, asked

@@ -97,7 +97,7 @@ Hwnd QtWindowSystem::CreateMainWindow(const char* className, const char* title, 
   frame_->onCloseRequest = [this] { arrivals_.CloseRequest(); };
   frame_->onZoom = [this](qreal zoom) { ApplyZoom(zoom); };
   frame_->KeepStateIn(WindowStatePath());
-  StyleMainWindow(frame_.get(), frame_->client(), frame_->menuBar());
+  StyleMainWindow(frame_.get(), frame_->client());
   if (IsIconName(class_.icon)) frame_->SetIconOnceShown(IconOf(class_.icon));
   if (class_.menu == kMenuResource) {
     menu_ = std::make_unique<MainMenu>(frame_->menuBar(), [this](uint16_t command) {
@@ -105,6 +105,7 @@ Hwnd QtWindowSystem::CreateMainWindow(const char* className, const char* title, 
       arrivals_.Later([this, command] { Command(command, 0); });
     });
   }
+  frame_->SetBarFont(QApplication::font());
   if (accelerators_ || menu_) {
     filter_ = new AcceleratorFilter(
         frame_.get(), menu_.get(), accelerators_, [this](uint16_t command) { Accelerator(command); },
