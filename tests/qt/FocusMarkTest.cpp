@@ -11,6 +11,8 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "GameFixture.h"
 #include "platform/qt/window/Look.h"
@@ -82,17 +84,17 @@ class FocusMarkTest : public GameTest {
           << QColor(colour).name().toStdString() << " on " << ground.name().toStdString();
     }
   }
+  // The desktop's default palette, a dark and a high-contrast one.
+  std::vector<std::pair<const char*, QPalette>> Palettes() const {
+    return {{"default", desktop_}, {"dark", Dark()}, {"high contrast", HighContrast()}};
+  }
   QPalette desktop_;
 };
 
 TEST_F(FocusMarkTest, TheFocusedControlHasAMarkOfThreeToOneContrast) {
-  const struct {
-    const char* name;
-    QPalette palette;
-  } palettes[] = {{"default", QPalette()}, {"dark", Dark()}, {"high contrast", HighContrast()}};
-  for (const auto& p : palettes) {
-    SCOPED_TRACE(p.name);
-    QApplication::setPalette(p.name == std::string("default") ? desktop_ : p.palette);
+  for (const auto& [name, palette] : Palettes()) {
+    SCOPED_TRACE(name);
+    QApplication::setPalette(palette);
     StartGame();
     auto* entry = qobject_cast<QLineEdit*>(W("hwndAnswer"));
     QWidget* box = W("hwndSound");
@@ -121,13 +123,9 @@ TEST_F(FocusMarkTest, TheFocusedControlHasAMarkOfThreeToOneContrast) {
 // the answer entry and the panes. Read from the window's picture, where the
 // edge crosses the control's middle row.
 TEST_F(FocusMarkTest, EveryControlsEdgeHasThreeToOneContrastWithItsGround) {
-  const struct {
-    const char* name;
-    QPalette palette;
-  } palettes[] = {{"default", QPalette()}, {"dark", Dark()}, {"high contrast", HighContrast()}};
-  for (const auto& p : palettes) {
-    SCOPED_TRACE(p.name);
-    QApplication::setPalette(p.name == std::string("default") ? desktop_ : p.palette);
+  for (const auto& [name, palette] : Palettes()) {
+    SCOPED_TRACE(name);
+    QApplication::setPalette(palette);
     StartGame("[Mixora]\nSound=0\nVerbal=0\nMath=1\n");
     // The focus on a box by the mouse, which marks nothing.
     W("hwndVerbal")->setFocus(Qt::MouseFocusReason);
