@@ -25,8 +25,12 @@ cookie=$(mcookie)
 # client looks its cookie up by display, once the display is known.
 xauth -q -f "$dir/server" add :0 . "$cookie"
 : >"$dir/display"
+# -noreset: an X server resets when its last client leaves, and for that
+# moment refuses the next one; a test's programs come and go one after
+# another (a helper that set a property and left, then the game), so on a
+# busy machine the game's start could meet the reset and find no display.
 # shellcheck disable=SC2086
-Xvfb -displayfd 3 $server_args -auth "$dir/server" 3>"$dir/display" >"$dir/log" 2>&1 &
+Xvfb -displayfd 3 -noreset $server_args -auth "$dir/server" 3>"$dir/display" >"$dir/log" 2>&1 &
 xvfb=$!
 tries=0
 until [ -s "$dir/display" ]; do

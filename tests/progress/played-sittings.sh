@@ -30,6 +30,7 @@ here=$(dirname "$(readlink -f "$0")")
 
 fail() {
   echo "FAILED: $*" >&2
+  [ ! -s "$work/game.log" ] || { echo "The programs said:" >&2; tail -n 20 "$work/game.log" >&2; }
   exit 1
 }
 
@@ -61,6 +62,8 @@ window() {
   while [ "$(date +%s)" -lt "$end" ]; do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
     [ -n "$id" ] && { echo "$id"; return 0; }
+    # The program that was to show it has ended: no use waiting on.
+    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
   done
   return 1
