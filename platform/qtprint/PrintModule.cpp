@@ -14,6 +14,7 @@ Printer* Make(const PrintModuleOptions& options) {
     qt = QtPrinter::ToPdf(QString::fromUtf8(options.pdfPath));
   }
   qt.owner = options.owner;
+  qt.today = options.today;
   return new QtPrinter(qt);
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "print/PrinterPort.h"
 
@@ -15,7 +16,7 @@ class QWidget;
 
 namespace mixora {
 
-inline constexpr uint32_t kPrintModuleVersion = 1;
+inline constexpr uint32_t kPrintModuleVersion = 2;
 // The module's file name and the name of its entry.
 inline constexpr const char* kPrintModuleFile = "mixora_print_qt.so";
 inline constexpr const char* kPrintModuleEntry = "mixora_print_module";
@@ -27,6 +28,9 @@ struct PrintModuleOptions {
   // dialog: every PrintDlg confirms with this PDF file (UTF-8), as for
   // checks without a person.
   const char* pdfPath = nullptr;
+  // Today's date, for the names of the PDF files the dialog offers; null:
+  // the local date.
+  std::function<SystemDate()> today;
 };
 
 struct PrintModule {

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMarginsF>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -19,11 +20,15 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
 
 #include "platform/CodePage1252Table.h"
+#include "platform/qtprint/WholePdf.h"
 #include "print/Printing.h"
 #include "print/ProgressPages.h"
 
@@ -80,15 +85,15 @@ Room PracticeRoom(int W, int H) { return Room{64 * W, 200 + 33 * H}; }
 
 struct Document {
   uint32_t flags;        // the dialog flags the command shows the dialog with
-  const char* pdfName;   // the file the dialog offers
+  const char* pdfName;   // the start of the file names the dialog offers
   Room (*room)(int W, int H);
 };
 
 constexpr Document kDocuments[] = {
-    {kResultsDialogFlags, "Mixora Responses.pdf", ReportRoom},
-    {kExercisesDialogFlags, "Mixora Exercises.pdf", SheetRoom},
-    {kProgressReportDialogFlags, "Mixora Progress.pdf", ProgressRoom},
-    {kPracticeSheetDialogFlags, "Mixora Practice.pdf", PracticeRoom},
+    {kResultsDialogFlags, "Mixora Responses", ReportRoom},
+    {kExercisesDialogFlags, "Mixora Exercises", SheetRoom},
+    {kProgressReportDialogFlags, "Mixora Progress", ProgressRoom},
+    {kPracticeSheetDialogFlags, "Mixora Practice", PracticeRoom},
 };
 
 // Another document must fit both layouts.
@@ -211,9 +216,29 @@ QString DefaultPdfFolder() {
   return QDir::homePath();
 }
 
-QString DefaultPdfPath(uint32_t flags) {
+QString DefaultPdfPath(uint32_t flags, const SystemDate& date) {
   const Document* document = DocumentFor(flags);
-  return QDir(DefaultPdfFolder()).filePath(document != nullptr ? document->pdfName : "Mixora.pdf");
+  const QString stem = QStringLiteral("%1 %2-%3-%4")
+                           .arg(QLatin1String(document != nullptr ? document->pdfName : "Mixora"))
+                           .arg(date.year, 4, 10, QLatin1Char('0'))
+                           .arg(date.month, 2, 10, QLatin1Char('0'))
+                           .arg(date.day, 2, 10, QLatin1Char('0'));
+  const QDir folder(DefaultPdfFolder());
+  // The first name that no file (nor link) has; after that many, the last,
+  // which the dialog asks about before replacing it.
+  QString path;
+  for (int number = 1; number <= kMaxPdfNumber; ++number) {
+    path = folder.filePath(number == 1 ? stem + ".pdf" : QStringLiteral("%1 (%2).pdf").arg(stem).arg(number));
+    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) break;
+  }
+  return path;
+}
+
+SystemDate LocalDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return {1, 1, 1970};
+  return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
 }
 
 // The largest size at which the document fits the printable area; the
@@ -249,9 +274,12 @@ PrinterFont ChoosePrinterFont(const QPrinter& printer, uint32_t flags) {
 // every later call do nothing.
 class QtPrinter::Device final : public PrinterDevice {
  public:
-  Device(std::unique_ptr<QPrinter> printer, uint32_t flags)
+  // `save`: the PDF file the printer writes, when it writes one; `notSaved`
+  // is told when that file could not be saved.
+  Device(std::unique_ptr<QPrinter> printer, uint32_t flags, std::unique_ptr<WholePdf> save,
+         std::function<void(const WholePdf&)> notSaved)
       : printer_(std::move(printer)), metrics_(ChoosePrinterFont(*printer_, flags)),
-        font_(FixedPitchFont(metrics_.pixelSize)) {}
+        font_(FixedPitchFont(metrics_.pixelSize)), save_(std::move(save)), notSaved_(std::move(notSaved)) {}
 
   ~Device() override {
     if (painter_.isActive()) painter_.end();
@@ -268,6 +296,13 @@ class QtPrinter::Device final : public PrinterDevice {
       for (int i = 0; i < length; ++i) name.append(QChar(CodePage1252ToUnicode(static_cast<unsigned char>(documentName[i]))));
       printer_->setDocName(name);
     }
+    if (save_) {
+      // Written beside the file chosen, which keeps what it has until the
+      // new one is whole.
+      const QString partial = save_->Begin();
+      if (partial.isEmpty()) return;
+      printer_->setOutputFileName(partial);
+    }
     if (!painter_.begin(printer_.get())) return;
     painter_.setFont(font_);
   }
@@ -281,6 +316,10 @@ class QtPrinter::Device final : public PrinterDevice {
 
   void EndDoc() override {
     if (painter_.isActive()) painter_.end();
+    if (save_ && started_ && !ended_) {
+      ended_ = true;
+      if (!save_->Finish() && notSaved_) notSaved_(*save_);
+    }
   }
 
   // The text's top stands at y; each character in its own cell of W units,
@@ -321,7 +360,12 @@ class QtPrinter::Device final : public PrinterDevice {
   const PrinterFont metrics_;
   const QFont font_;
   QPainter painter_;
+  // An unfinished file is removed with the device (after the painter has
+  // let go of it).
+  std::unique_ptr<WholePdf> save_;
+  std::function<void(const WholePdf&)> notSaved_;
   bool started_ = false;
+  bool ended_ = false;
   bool pageEnded_ = false;
 };
 
@@ -353,12 +397,13 @@ PrinterDevice* QtPrinter::PrintDlg(uint32_t flags) {
   device_.reset();  // a device never deleted ends with the next dialog
 
   std::unique_ptr<QPrinter> printer = NewPrinter(options_.pageSize);
+  const SystemDate today = options_.today ? options_.today() : LocalDate();
   if (options_.answer == Answer::Skip) {
     if (options_.pdfPath.isEmpty()) return nullptr;
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(options_.pdfPath);
   } else {
-    const QString pdf = options_.pdfPath.isEmpty() ? DefaultPdfPath(flags) : options_.pdfPath;
+    const QString pdf = options_.pdfPath.isEmpty() ? DefaultPdfPath(flags, today) : options_.pdfPath;
     // With no print queue the PDF writer is the printer: the dialog starts on it.
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
       printer->setOutputFormat(QPrinter::PdfFormat);
@@ -390,8 +435,26 @@ PrinterDevice* QtPrinter::PrintDlg(uint32_t flags) {
     if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()) return nullptr;
   }
   KeepMargins(*printer);
-  device_ = std::make_unique<Device>(std::move(printer), flags);
+  std::unique_ptr<WholePdf> save;
+  if (printer->outputFormat() == QPrinter::PdfFormat) save = std::make_unique<WholePdf>(printer->outputFileName());
+  device_ = std::make_unique<Device>(std::move(printer), flags, std::move(save),
+                                     [this](const WholePdf& notSaved) { TellNotSaved(notSaved); });
   return device_.get();
+}
+
+void QtPrinter::TellNotSaved(const WholePdf& save) {
+  QString text = QStringLiteral("The PDF could not be saved:\n%1\n\n%2").arg(save.target(), save.problem());
+  if (save.replacesEarlier()) text += QStringLiteral(" The earlier file of that name is as it was.");
+  if (options_.answer == Answer::Skip) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.replace(QStringLiteral("\n\n"), QStringLiteral(" ")).replace('\n', ' ').toLocal8Bit().constData());
+    return;
+  }
+  // As the game's other messages: its name above, the text, one OK button.
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kid's Mixora"), text, QMessageBox::Ok,
+                  DialogParent(options_.owner));
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
 }
 
 void QtPrinter::DeleteDC(PrinterDevice* device) {

@@ -9,8 +9,10 @@
 // area of the paper in use, with margins of at least 10 mm.
 //
 // The PDF writer is the one printer every machine has: both dialogs offer
-// "Print to File (PDF)", with a file in the user's documents folder named
-// after what is printed.
+// "Print to File (PDF)", with a new file in the user's documents folder
+// named after what is printed and the day, so that earlier files stay. A
+// PDF file is written whole or not at all (WholePdf); when it cannot be
+// saved, a message box over the game says so.
 //
 // A QApplication must exist while the dialog is shown; a printer that skips
 // the dialog (ToPdf) needs a QGuiApplication for its fonts.
@@ -28,6 +30,8 @@ class QPrinter;
 class QWidget;
 
 namespace mixora {
+
+class WholePdf;
 
 class QtPrinter final : public Printer {
  public:
@@ -51,6 +55,9 @@ class QtPrinter final : public Printer {
     // Called while the dialog is up, before it answers itself (checks of
     // what the dialog offers).
     std::function<void(QPrintDialog& dialog)> whileShown;
+    // Today's date, for the file names the dialog offers; null: the local
+    // date.
+    std::function<SystemDate()> today;
   };
 
   // Every confirmed PrintDlg writes the PDF file `path`, without a dialog.
@@ -74,6 +81,10 @@ class QtPrinter final : public Printer {
  private:
   class Device;
 
+  // Says that a PDF file could not be saved: a message box over the owner's
+  // window, or without a dialog (Skip) a line on standard error.
+  void TellNotSaved(const WholePdf& save);
+
   Options options_;
   std::unique_ptr<Device> device_;
 };
@@ -83,11 +94,18 @@ class QtPrinter final : public Printer {
 // exists and is not hidden, else the home folder.
 QString DefaultPdfFolder();
 
-// The PDF file the dialog of a command with these flags offers:
-// "Mixora Responses.pdf" for the report, "Mixora Exercises.pdf" for the
-// sheet, "Mixora Progress.pdf" and "Mixora Practice.pdf" for the progress
-// window's two pages, in the default folder.
-QString DefaultPdfPath(uint32_t flags);
+// The PDF file the dialog of a command with these flags offers on `date`:
+// "Mixora Responses 2026-12-31.pdf" for the report, "Mixora Exercises
+// 2026-12-31.pdf" for the sheet, "Mixora Progress 2026-12-31.pdf" and
+// "Mixora Practice 2026-12-31.pdf" for the progress window's two pages, in
+// the default folder; when a file of that name is there, the same with
+// " (2)", " (3)" and so on before ".pdf", the first that no file has (up to
+// kMaxPdfNumber).
+inline constexpr int kMaxPdfNumber = 999;
+QString DefaultPdfPath(uint32_t flags, const SystemDate& date);
+
+// Today's local date.
+SystemDate LocalDate();
 
 // The printer's default font for the document the dialog with `flags` was
 // shown for, on that printer's paper as it is now: its pixel size, and its

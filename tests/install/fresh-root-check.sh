@@ -262,7 +262,7 @@ else
   sleep 0.5
   [ -z "${LOOK:-}" ] || import -window root "$LOOK/print-dialog.png"
   xdotool windowfocus --sync "$dialog" key Return
-  pdf="$HOME/Documents/Mixora Responses.pdf"
+  pdf="$HOME/Documents/Mixora Responses $(date +%Y-%m-%d).pdf"
   wait_for 100 sh -c "head -c 5 '$pdf' 2>/dev/null | grep -q '%PDF-' && grep -q '%%EOF' '$pdf'" ||
     fail "no report printed to $pdf"
   echo "printed: $pdf ($(stat -c %s "$pdf") bytes)"

@@ -189,7 +189,8 @@ grep -qF "$prefix/$gamedir/mixora_print_qt.so" "/proc/$game/maps" ||
   fail "the print dialog is not the installed print module's"
 grep -q libQt6PrintSupport "/proc/$game/maps" || fail "the print dialog came without Qt's print support"
 import -window root "$work/print-dialog.png" 2>/dev/null || true
-pdf="$HOME/Mixora Responses.pdf"
+# A new file, named after the day.
+pdf="$HOME/Mixora Responses $(date +%Y-%m-%d).pdf"
 xdotool windowfocus --sync "$dialog" key Return
 tries=0
 until [ "$(head -c 5 "$pdf" 2>/dev/null)" = "%PDF-" ] && grep -q "%%EOF" "$pdf"; do

@@ -91,8 +91,9 @@ TEST(ProgressPdfTest, EachPageIsOnePageWithEveryWordOnIt) {
 }
 
 TEST(ProgressPdfTest, TheDialogOffersItsOwnFileInTheDocumentsFolder) {
-  EXPECT_TRUE(DefaultPdfPath(kProgressReportDialogFlags).endsWith("/Mixora Progress.pdf"));
-  EXPECT_TRUE(DefaultPdfPath(kPracticeSheetDialogFlags).endsWith("/Mixora Practice.pdf"));
+  const SystemDate day{12, 31, 2026};
+  EXPECT_TRUE(DefaultPdfPath(kProgressReportDialogFlags, day).endsWith("/Mixora Progress 2026-12-31.pdf"));
+  EXPECT_TRUE(DefaultPdfPath(kPracticeSheetDialogFlags, day).endsWith("/Mixora Practice 2026-12-31.pdf"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -55,10 +56,13 @@ TEST(DeferredPrinterTest, PrintSupportIsLoadedWhenThePlayerFirstPrints) {
   EXPECT_FALSE(Mapped("/libQt6PrintSupport"));
   EXPECT_FALSE(Mapped("/mixora_print_qt.so"));
 
-  // File > Print...: the print dialog, modal to the game's window; cancelled.
+  // File > Print...: the print dialog, modal to the game's window, offering
+  // a file named after the clock's day; cancelled.
+  game.printer.SetToday([] { return SystemDate{12, 31, 2026}; });
   int dialogs = 0;
   bool overTheGame = false;
   bool loadedWhileShown = false;
+  QString offered;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -66,6 +70,7 @@ TEST(DeferredPrinterTest, PrintSupportIsLoadedWhenThePlayerFirstPrints) {
     ++dialogs;
     overTheGame = dialog->parentWidget() != nullptr && dialog->parentWidget()->window() == game.window.mainFrame();
     loadedWhileShown = Mapped("/libQt6PrintSupport") && Mapped("/mixora_print_qt.so");
+    if (const auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) offered = field->text();
     dialog->reject();
   });
   watch.start(20);
@@ -79,6 +84,7 @@ TEST(DeferredPrinterTest, PrintSupportIsLoadedWhenThePlayerFirstPrints) {
                                 30000));
     EXPECT_TRUE(overTheGame);
     EXPECT_TRUE(loadedWhileShown);
+    EXPECT_TRUE(offered.endsWith("/Mixora Responses 2026-12-31.pdf")) << offered.toStdString();
     EXPECT_TRUE(game.printer.loaded());
   }
 }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSize>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -19,7 +20,13 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +37,7 @@
 #include "EngineFixture.h"
 #include "MissingTool.h"
 #include "PdfPages.h"
+#include "WithoutRootRights.h"
 #include "platform/qtprint/QtPrinter.h"
 #include "print/Printing.h"
 
@@ -689,8 +697,8 @@ TEST_F(QtPrintTest, ThePdfGoesToTheDocumentsFolderElseHome) {
       file.write(c.userDirs);
     }
     EXPECT_EQ(DefaultPdfFolder(), c.want);
-    EXPECT_EQ(DefaultPdfPath(kResultsDialogFlags), c.want + "/Mixora Responses.pdf");
-    EXPECT_EQ(DefaultPdfPath(kExercisesDialogFlags), c.want + "/Mixora Exercises.pdf");
+    EXPECT_EQ(DefaultPdfPath(kResultsDialogFlags, date), c.want + "/Mixora Responses 1998-12-21.pdf");
+    EXPECT_EQ(DefaultPdfPath(kExercisesDialogFlags, date), c.want + "/Mixora Exercises 1998-12-21.pdf");
   }
 }
 
@@ -718,11 +726,13 @@ TEST_F(QtPrintTest, WithNoPrinterBothCommandsPrintAPdfThroughTheDialog) {
     const char* file;
     const char* document;
   };
-  for (const Case c : {Case{true, "Mixora Responses.pdf", "Mixora1"}, Case{false, "Mixora Exercises.pdf", "Test-Doc"}}) {
+  for (const Case c : {Case{true, "Mixora Responses 1998-12-21.pdf", "Mixora1"},
+                       Case{false, "Mixora Exercises 1998-12-21.pdf", "Test-Doc"}}) {
     SCOPED_TRACE(c.file);
     const QString want = documents + "/" + c.file;
     QFile::remove(want);
     QtPrinter::Options options = QtPrinter::AutoAnswer(true, 100);
+    options.today = [this] { return date; };
     options.owner = inside;  // a control: the dialog belongs to its window
     QString field = "not looked at", choice;
     QStringList choices;
@@ -801,6 +811,270 @@ TEST_F(QtPrintTest, APdfFileThatCannotBeWrittenGetsTheDialogsOwnMessageAndNothin
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(Question(), before);
   EXPECT_FALSE(QFile::exists(base + "/plain/report.pdf"));
+}
+
+// ---- New names, and files saved whole or not at all ------------------------------
+
+// Each print is offered a name of its own: the day, then a number when a
+// file (or a link, even a dangling one) has the name already; an earlier
+// file is never the one offered.
+TEST_F(QtPrintTest, TheOfferedNamesKeepEveryEarlierFile) {
+  const QString docs = QString::fromStdString(dir.path()) + "/docs";
+  ScopedEnv documents("XDG_DOCUMENTS_DIR", docs);
+  struct Case {
+    SystemDate day;
+    QStringList there;  // files in the folder first; "@name": a dangling link
+    uint32_t flags;
+    QString want;
+  };
+  const QString r = "Mixora Responses 2026-12-31", e = "Mixora Exercises 2027-01-05";
+  const Case cases[] = {
+      {{12, 31, 2026}, {}, kResultsDialogFlags, r + ".pdf"},
+      {{12, 31, 2026}, {r + ".pdf"}, kResultsDialogFlags, r + " (2).pdf"},
+      {{12, 31, 2026}, {r + ".pdf", r + " (2).pdf"}, kResultsDialogFlags, r + " (3).pdf"},
+      {{12, 31, 2026}, {"@" + r + ".pdf"}, kResultsDialogFlags, r + " (2).pdf"},
+      {{12, 31, 2026}, {r + " (2).pdf"}, kResultsDialogFlags, r + ".pdf"},
+      // Another day's or the other document's files take nothing from it.
+      {{12, 31, 2026}, {"Mixora Responses 2026-12-30.pdf", "Mixora Exercises 2026-12-31.pdf"}, kResultsDialogFlags,
+       r + ".pdf"},
+      {{1, 5, 2027}, {e + ".pdf", r + ".pdf"}, kExercisesDialogFlags, e + " (2).pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.there.join(", ") + " -> " + c.want).toStdString());
+    QDir(docs).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(docs));
+    for (const QString& name : c.there) {
+      if (name.startsWith('@')) {
+        ASSERT_TRUE(QFile::link(docs + "/gone", docs + "/" + name.mid(1)));
+      } else {
+        QFile file(docs + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      }
+    }
+    EXPECT_EQ(DefaultPdfPath(c.flags, c.day), docs + "/" + c.want);
+  }
+}
+
+// Every visible message box while a print runs: the print dialog's own
+// question whether to replace a file is answered yes; any other box is
+// kept (its title and text, and a picture of it for a look) and closed.
+class MessageBoxWatch {
+ public:
+  struct Box {
+    QString title, text;
+    QPixmap picture;
+  };
+  MessageBoxWatch() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || !box->isVisible()) continue;
+        if (box->text().contains("already exists")) {
+          box->done(QMessageBox::Yes);
+          continue;
+        }
+        seen.push_back(Box{box->windowTitle(), box->text(), box->grab()});
+        box->done(QMessageBox::Ok);
+        // A box while the print dialog is up is the dialog's own: the print
+        // is given up rather than left waiting.
+        for (QWidget* other : QApplication::topLevelWidgets()) {
+          if (auto* dialog = qobject_cast<QPrintDialog*>(other); dialog != nullptr && dialog->isVisible()) {
+            dialog->reject();
+          }
+        }
+      }
+    });
+    poll_.start(20);
+  }
+  std::vector<Box> seen;
+
+ private:
+  QTimer poll_;
+};
+
+TEST_F(QtPrintTest, ASecondPrintThroughTheDialogGoesToANewFileAndTheFirstStays) {
+  SKIP_WITHOUT_POPPLER();
+  if (!NoPrinterInstalled()) GTEST_SKIP() << "a print queue is installed: the dialog starts on it";
+  const QString docs = QString::fromStdString(dir.path()) + "/docs";
+  ASSERT_TRUE(QDir().mkpath(docs));
+  ScopedEnv documents("XDG_DOCUMENTS_DIR", docs);
+  dir.Write(kJournalFileName, Journal(5));
+  QStringList offered;
+  QtPrinter::Options options = QtPrinter::AutoAnswer(true, 50);
+  options.today = [this] { return date; };
+  options.whileShown = [&](QPrintDialog& dialog) {
+    if (const auto* f = dialog.findChild<QLineEdit*>("filename")) offered << f->text();
+  };
+  QtPrinter printer(options);
+  MessageBoxWatch boxes;
+  PrintResults(game, printer, date, messages);
+  const QString first = docs + "/Mixora Responses 1998-12-21.pdf";
+  QFile firstFile(first);
+  ASSERT_TRUE(firstFile.open(QIODevice::ReadOnly));
+  const QByteArray firstBytes = firstFile.readAll();
+  firstFile.close();
+  dir.Write(kJournalFileName, Journal(9));  // another report
+  PrintResults(game, printer, date, messages);
+  PrintExercises(game, printer, date);
+
+  const QString second = docs + "/Mixora Responses 1998-12-21 (2).pdf";
+  EXPECT_EQ(offered, (QStringList{first, second, docs + "/Mixora Exercises 1998-12-21.pdf"}));
+  ASSERT_TRUE(firstFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(firstFile.readAll(), firstBytes);
+  // The second report is the second journal's (its ninth line: 9 + 1 = 10).
+  const PdfPages pdf(second);
+  ASSERT_TRUE(pdf.ok());
+  EXPECT_TRUE(std::any_of(pdf.words().begin(), pdf.words().end(), [](const PdfWord& w) { return w.text == "10"; }));
+  // Only the three PDF files: nothing of the writing is left beside them.
+  EXPECT_EQ(QDir(docs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"Mixora Exercises 1998-12-21.pdf", "Mixora Responses 1998-12-21 (2).pdf",
+                         "Mixora Responses 1998-12-21.pdf"}));
+  EXPECT_TRUE(boxes.seen.empty());
+}
+
+// A small file system of its own (tmpfs), mounted for the test.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& path, const char* size) : path_(path) {
+    std::string options = std::string("size=") + size + ",mode=0777";
+    mkdir(path.c_str(), 0777);
+    mounted_ = mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    error_ = errno;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  int error() const { return error_; }
+  // Fills what room is left with a file of its own.
+  bool Fill() const {
+    const int fd = open((path_ + "/.filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const std::string block(4096, 'x');
+    for (size_t size = block.size(); size > 0;) {
+      if (write(fd, block.data(), size) < 0) {
+        if (errno != ENOSPC) break;
+        size /= 2;
+      }
+    }
+    return close(fd) == 0;
+  }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+  int error_ = 0;
+};
+
+#define SKIP_WITHOUT_MOUNT(disk)                                                              \
+  MIXORA_NEEDS_TOOL((disk).mounted(), std::string("mounting a small file system (") +        \
+                                          std::strerror((disk).error()) + ")")
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// A PDF that cannot be saved (the disk full, the folder not writable) is
+// not written at all: an earlier file of that name keeps its bytes, nothing
+// of the new one is left, and a message box over the game says so. The
+// print dialog lets all of these through: the file can be opened, only not
+// written whole.
+TEST_F(QtPrintTest, APdfThatCannotBeSavedLeavesTheEarlierFileAndSaysSo) {
+  if (!NoPrinterInstalled()) GTEST_SKIP() << "a print queue is installed: the dialog starts on it";
+  const std::string mount = dir.path() + "/disk";
+  SmallDisk disk(mount, "256k");
+  SKIP_WITHOUT_MOUNT(disk);
+  // Reachable by the user "nobody", for the folder it may not write.
+  ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
+  dir.Write(kJournalFileName, Journal(40));
+  const QString docs = QString::fromStdString(mount) + "/docs", closed = QString::fromStdString(mount) + "/closed";
+  const QByteArray earlier = "%PDF-1.4 an earlier report, kept\n";
+  struct Case {
+    const char* what;
+    QString folder;
+    bool report;
+    bool replace;      // to the earlier file's name (the dialog asks first)
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a new report on a full disk", docs, true, false, "The disk is full."},
+      {"a sheet over the earlier one on a full disk", docs, false, true, "The disk is full."},
+      {"a report over the earlier one in a folder that cannot be written", closed, true, true,
+       "The folder cannot be written to."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const QString& folder : {docs, closed}) {
+      QDir(folder).removeRecursively();
+      ASSERT_TRUE(QDir().mkpath(folder));
+      QFile file(folder + "/kept.pdf");
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(earlier);
+      file.close();
+      ASSERT_EQ(chmod(QFile::encodeName(folder + "/kept.pdf").constData(), 0666), 0);
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(docs).constData(), 0777), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(closed).constData(), 0555), 0);
+    QFile::remove(QString::fromStdString(mount) + "/.filler");
+    if (c.folder == docs) {
+      ASSERT_TRUE(disk.Fill());
+    }
+    const QString target = c.folder + (c.replace ? "/kept.pdf" : "/new.pdf");
+
+    QtPrinter::Options options = QtPrinter::AutoAnswer(true, 50, target);
+    QtPrinter printer(options);
+    MessageBoxWatch boxes;
+    {
+      WithoutRootRights user;
+      ASSERT_TRUE(user.ok());
+      if (c.report) {
+        PrintResults(game, printer, date, messages);
+      } else {
+        PrintExercises(game, printer, date);
+      }
+    }
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    boxes.seen[0].picture.save(Output(c.folder == docs ? "not-saved-full.png" : "not-saved-closed.png"));
+    EXPECT_EQ(boxes.seen[0].title, "Kid's Mixora");
+    const QString said = boxes.seen[0].text;
+    EXPECT_EQ(said, "The PDF could not be saved:\n" + target + "\n\n" + c.why +
+                        (c.replace ? " The earlier file of that name is as it was." : ""));
+    EXPECT_EQ(ReadAll(c.folder + "/kept.pdf"), earlier);
+    EXPECT_EQ(QDir(c.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"kept.pdf"});
+  }
+  EXPECT_TRUE(messages.shown.empty());
+  // With room again, the same print is saved whole.
+  QFile::remove(QString::fromStdString(mount) + "/.filler");
+  QtPrinter printer(QtPrinter::AutoAnswer(true, 50, docs + "/kept.pdf"));
+  MessageBoxWatch boxes;
+  PrintResults(game, printer, date, messages);
+  EXPECT_TRUE(boxes.seen.empty());
+  EXPECT_TRUE(ReadAll(docs + "/kept.pdf").endsWith("%%EOF\n"));
+}
+
+// Without a dialog (checks without a person) a file that cannot be saved is
+// said on standard error; the earlier file of that name stays as it was.
+TEST_F(QtPrintTest, WithoutADialogAFullDiskLeavesTheEarlierFile) {
+  const std::string mount = dir.path() + "/disk";
+  SmallDisk disk(mount, "128k");
+  SKIP_WITHOUT_MOUNT(disk);
+  dir.Write(kJournalFileName, Journal(40));
+  const QString target = QString::fromStdString(mount) + "/report.pdf";
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("earlier");
+  file.close();
+  ASSERT_TRUE(disk.Fill());
+  QtPrinter printer(QtPrinter::ToPdf(target));
+  ::testing::internal::CaptureStderr();
+  PrintResults(game, printer, date, messages);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("The PDF could not be saved: " + target.toStdString() + " The disk is full."), std::string::npos)
+      << said;
+  EXPECT_EQ(ReadAll(target), "earlier");
+  EXPECT_EQ(QDir(QString::fromStdString(mount)).entryList(QDir::Files | QDir::Hidden), (QStringList{".filler", "report.pdf"}));
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ Printer* DeferredPrinter::Load() {
   }
   PrintModuleOptions options;
   options.owner = owner_;
+  options.today = today_;
   options.pdfPath = pdfPath_.empty() ? nullptr : pdfPath_.c_str();
   module_ = module;
   printer_ = module->make(options);

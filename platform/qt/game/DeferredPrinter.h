@@ -5,6 +5,7 @@
 // error and every print dialog is a cancelled one.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/qtprint/PrintModule.h"
@@ -28,6 +29,9 @@ class DeferredPrinter final : public Printer {
   // The window the dialog is modal to; the main window is made after the
   // printer port.
   void SetOwner(QWidget* owner);
+  // Where the date in the offered PDF file names comes from (the program's
+  // clock); set before the first print dialog.
+  void SetToday(std::function<SystemDate()> today) { today_ = std::move(today); }
 
   PrinterDevice* PrintDlg(uint32_t flags) override;
   void DeleteDC(PrinterDevice* device) override;
@@ -47,6 +51,7 @@ class DeferredPrinter final : public Printer {
   const std::string modulePath_;
   const std::string pdfPath_;
   QWidget* owner_ = nullptr;
+  std::function<SystemDate()> today_;
   bool tried_ = false;
   const PrintModule* module_ = nullptr;
   Printer* printer_ = nullptr;  // the module's, while module_ is set

@@ -48,6 +48,8 @@ DesktopProgram::DesktopProgram(std::string settingsPath, std::string soundModule
   // The one text drawn before the window is up says the words are loading:
   // a large word file shows it while it is read.
   window.longWorkAhead = LargeWordFile;
+  // The offered PDF names carry the day of the program's clock.
+  printer.SetToday([this] { return platform.time.Today(); });
   // The menu item Add Icon/Start Menu makes shows the game's icon.
   launcher.SetIcon([] {
     QByteArray png;
