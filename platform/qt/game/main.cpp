@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/qt/desktop/CloseSignals.h"
 #include "platform/qt/desktop/Display.h"
 #include "platform/qt/game/DesktopProgram.h"
 #include "platform/qt/window/MainFrame.h"
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
   int code = 0;
   if (!game.program.Start(SW_SHOWNORMAL, &code)) return code;
   game.printer.SetOwner(game.window.mainFrame());
+  // Logging out or a closed terminal closes the game as its window's close
+  // button does.
+  const qt::CloseSignals closeSignals([&game] { game.window.RequestClose(); });
   code = QApplication::exec();
   // Closed in the middle of a recording: the settings are written and the
   // window is gone; the process ends now rather than after the recording

@@ -74,6 +74,9 @@ class QtWindowSystem : public WindowSystem {
   bool leaving() const { return arrivals_.leaving(); }
   bool holding() const { return arrivals_.holding(); }
   bool waiting() const { return arrivals_.waiting(); }
+  // A request to close the game from outside its window (a signal), taken
+  // as the window manager's close request is: also while a sound plays.
+  void RequestClose() { arrivals_.CloseRequest(); }
 
   // ---- Assistive technology ----
   // The puzzle is being asked (its prompt): a screen reader is told it, as
