@@ -137,14 +137,16 @@ print_page() {  # KEY FILE
     sleep 0.1
   done
 }
-print_page ctrl+p "$HOME/Mixora Progress.pdf"
-print_page ctrl+e "$HOME/Mixora Practice.pdf"
+# Each PDF is named after the day (the window's clock is not set back).
+today=$(date +%Y-%m-%d)
+print_page ctrl+p "$HOME/Mixora Progress $today.pdf"
+print_page ctrl+e "$HOME/Mixora Practice $today.pdf"
 kill "$pid"
 pid=""
-pdftoppm -r 100 -png -singlefile "$HOME/Mixora Progress.pdf" "$work/progress-report"
-pdftoppm -r 100 -png -singlefile "$HOME/Mixora Practice.pdf" "$work/practice-sheet"
-report=$(pdftotext -layout "$HOME/Mixora Progress.pdf" -)
-sheet=$(pdftotext -layout "$HOME/Mixora Practice.pdf" -)
+pdftoppm -r 100 -png -singlefile "$HOME/Mixora Progress $today.pdf" "$work/progress-report"
+pdftoppm -r 100 -png -singlefile "$HOME/Mixora Practice $today.pdf" "$work/practice-sheet"
+report=$(pdftotext -layout "$HOME/Mixora Progress $today.pdf" -)
+sheet=$(pdftotext -layout "$HOME/Mixora Practice $today.pdf" -)
 printf '%s\n' "$report" >"$work/progress-report.txt"
 printf '%s\n' "$sheet" >"$work/practice-sheet.txt"
 # The report: four weeks of words and of sums at Beginner, and the missed

@@ -12,6 +12,11 @@
 #include "platform/qt/window/MainFrame.h"
 #include "platform/qt/desktop/SettingsLocation.h"
 
+namespace {
+// How long the game has to end after SIGTERM or SIGHUP.
+constexpr unsigned kSignalCloseSeconds = 10;
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace mixora;
   std::string reason;
@@ -35,7 +40,13 @@ int main(int argc, char** argv) {
   game.printer.SetOwner(game.window.mainFrame());
   // Logging out or a closed terminal closes the game as its window's close
   // button does.
-  const qt::CloseSignals closeSignals([&game] { game.window.RequestClose(); });
+  // Should the orderly close not end the process in time (a sound device
+  // that does not let go), SIGALRM's own action ends it: a logout never
+  // waits on the game.
+  const qt::CloseSignals closeSignals([&game] {
+    game.window.RequestClose();
+    alarm(kSignalCloseSeconds);
+  });
   code = QApplication::exec();
   // Closed in the middle of a recording: the settings are written and the
   // window is gone; the process ends now rather than after the recording
