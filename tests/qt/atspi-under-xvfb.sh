@@ -26,7 +26,9 @@ export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 # The accessibility bus first, as a desktop session has it.
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 bus=$!
-trap 'kill "$pid" "$bus" 2>/dev/null || true; rm -rf "$work"' EXIT
+# The game writes its settings as it ends on SIGTERM: the folder goes once
+# it has ended.
+trap 'kill "$pid" "$bus" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 pid=
 for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
