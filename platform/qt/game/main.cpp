@@ -1,5 +1,6 @@
 // Mixora1: the game in a window of its own.
 #include <QApplication>
+#include <QTimer>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,18 +36,28 @@ int main(int argc, char** argv) {
 
   qt::DesktopProgram game(qt::SettingsFilePath(), qt::DeferredAudio::SoundModulePath(),
                           qt::DeferredPrinter::PrintModulePath(), history::HistoryFilePath());
-  int code = 0;
-  if (!game.program.Start(SW_SHOWNORMAL, &code)) return code;
-  game.printer.SetOwner(game.window.mainFrame());
   // Logging out or a closed terminal closes the game as its window's close
-  // button does.
-  // Should the orderly close not end the process in time (a sound device
-  // that does not let go), SIGALRM's own action ends it: a logout never
-  // waits on the game.
-  const qt::CloseSignals closeSignals([&game] {
+  // button does. Taken from before the window shows; one that comes while
+  // the game starts is handled once it has started. Should the orderly
+  // close not end the process in time (a sound device that does not let
+  // go), SIGALRM's own action ends it: a logout never waits on the game.
+  bool started = false, signalled = false;
+  const auto closeBySignal = [&game] {
     game.window.RequestClose();
     alarm(kSignalCloseSeconds);
+  };
+  const qt::CloseSignals closeSignals([&] {
+    if (started) {
+      closeBySignal();
+    } else {
+      signalled = true;
+    }
   });
+  int code = 0;
+  if (!game.program.Start(SW_SHOWNORMAL, &code)) return code;
+  started = true;
+  game.printer.SetOwner(game.window.mainFrame());
+  if (signalled) QTimer::singleShot(0, closeBySignal);
   code = QApplication::exec();
   // Closed in the middle of a recording: the settings are written and the
   // window is gone; the process ends now rather than after the recording
