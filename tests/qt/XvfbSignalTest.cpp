@@ -24,6 +24,14 @@ bool Sounding(const QString& raw) {
   return bytes.count('\0') != bytes.size();
 }
 
+// The first shown window of process `pid` whose title matches `title`,
+// once there is one (a guard against a hang, not a speed check).
+Outcome ShownWindow(qint64 pid, const char* title) {
+  const Outcome found = RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--pid", QString::number(pid), "--name",
+                                            title});
+  return {found.ok, found.code, found.out.section('\n', 0, 0)};
+}
+
 TEST(XvfbSignalTest, ASignalClosesTheGameAsItsWindowsCloseButtonDoes) {
   enum class While { Playing, Speaking, ShowingAbout };
   struct Case {
@@ -55,7 +63,8 @@ TEST(XvfbSignalTest, ASignalClosesTheGameAsItsWindowsCloseButtonDoes) {
     game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     game.start(QStringLiteral(MIXORA1_PATH), {});
     ASSERT_TRUE(game.waitForStarted(10000));
-    const Outcome found = RunTool(QStringLiteral(MIXORA_XPROBE_PATH), {"find", "Kid's Mixoras"});
+    // Its own window (other windows of that title may be on this display).
+    const Outcome found = ShownWindow(game.processId(), "^Kid's Mixoras");
     ASSERT_TRUE(found.ok && found.code == 0) << found.out.toStdString();
     // The settings were read at start; what is there at the end, the game wrote.
     ASSERT_TRUE(QFile::remove(QString::fromStdString(env.settingsFile())));
@@ -65,7 +74,7 @@ TEST(XvfbSignalTest, ASignalClosesTheGameAsItsWindowsCloseButtonDoes) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return Sounding(raw); }, 20000)) << "the prompt was never heard";
     } else if (c.during == While::ShowingAbout) {
       ASSERT_TRUE(RunTool("xdotool", {"windowfocus", "--sync", found.out, "key", "F1"}).ok);
-      const Outcome about = RunTool(QStringLiteral(MIXORA_XPROBE_PATH), {"find", "About Kid's Mixora"});
+      const Outcome about = ShownWindow(game.processId(), "^About Kid's Mixora$");
       ASSERT_TRUE(about.ok && about.code == 0) << "no About box: " << about.out.toStdString();
     }
     ASSERT_EQ(game.state(), QProcess::Running);
