@@ -2,10 +2,13 @@
 #include <sched.h>
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "Answers.h"
 #include "HostileFiles.h"
@@ -583,9 +586,14 @@ TEST(ScenarioRunnerHistoryTest, KeepsTheAnswersOnlyWhenToldAndShowsTheSameEither
   TempCurrentDir dir;
   const std::string run = dir.path() + "/run", history = dir.path() + "/history.sqlite";
   std::filesystem::create_directories(run);
+  // The folder's names in order: a folder lists them in an order of its own,
+  // which a file written and removed again may change.
   const auto others = [&] {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
     std::string names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names += e.path().filename().string() + " ";
+    for (const std::string& name : found) names += name + " ";
     return names;
   };
   for (const char* script : {"answer-right-wrong.script", "skip.script", "startup-math-default.script"}) {

@@ -30,24 +30,28 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$w
 export XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb
 case $wm in
   xfwm4) xfwm4 --compositor=off >"$work/wm.log" 2>&1 & ;;
-  *) "$wm" >"$work/wm.log" 2>&1 & ;;
+  # openbox touches "ready" once it has started: a window mapped before that
+  # may be one it never manages.
+  *) "$wm" --startup "touch $work/ready" >"$work/wm.log" 2>&1 & ;;
 esac
 wm_pid=$!
-# Until the window manager has taken the screen.
+[ "$wm" = openbox ] || : >"$work/ready"
+# Until the window manager has taken the screen (a minute at most).
 tries=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+until [ -e "$work/ready" ] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
   tries=$((tries + 1))
-  if [ $tries -gt 200 ]; then echo "$wm did not start"; cat "$work/wm.log"; exit 1; fi
+  if [ $tries -gt 1200 ]; then echo "$wm did not start"; cat "$work/wm.log"; exit 1; fi
   sleep 0.05
 done
 
 # The frame's rectangle: "x y width height", once the window manager has
-# framed the window and its place has stayed the same for a quarter second.
+# framed the window and its place has stayed the same for a quarter second
+# (a minute at most, for a busy machine).
 frame_of() {
   last= still=0 tries=0
   while [ $still -lt 5 ]; do
     tries=$((tries + 1))
-    if [ $tries -gt 400 ]; then echo "never still: $last" >&2; return 1; fi
+    if [ $tries -gt 1200 ]; then echo "never still: $last" >&2; return 1; fi
     sleep 0.05
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
     [ -n "$extents" ] || continue
