@@ -15,6 +15,7 @@
 set -u
 
 drive=$1
+link_owner=''
 work=$(mktemp -d "${TMPDIR:-/tmp}/mixora-shared-link.XXXXXX") || exit 70
 trap 'rm -rf "$work"' EXIT
 chmod 0755 "$work"
@@ -38,7 +39,17 @@ if [ "$(id -u)" -eq 0 ]; then
   done
   [ -n "$other" ] || fail "no free uids"
   as() { local uid=$1; shift; setpriv --reuid="$uid" --regid="$uid" --clear-groups -- "$@"; }
-  echo "playing as uid $child, the link made by uid $other"
+  if as "$child" /bin/sh -c "cd '$work' && test -x ./mixora-drive" 2>/dev/null; then
+    echo "playing as uid $child, the link made by uid $other"
+  else
+    # A folder above this one is closed to other users (a system root
+    # made in a private folder): root plays the child, and the link is a
+    # file of another owner.
+    link_owner=$other
+    child=0
+    as() { shift; "$@"; }
+    echo "other users cannot reach $work: root plays, the link belongs to uid $other"
+  fi
 else
   child=$(id -u)
   other=$child
@@ -56,6 +67,7 @@ chmod 0644 "$home/homework.txt"
 if [ "$(id -u)" -eq 0 ]; then chown -R "$child:$child" "$home"; fi
 
 as "$other" ln -s "$home/homework.txt" "$shared/Mixora.prt" || fail "the other user cannot make the link"
+[ -z "$link_owner" ] || chown -h "$link_owner:$link_owner" "$shared/Mixora.prt" || fail "cannot give the link away"
 [ -L "$shared/Mixora.prt" ] || fail "no link in place"
 
 cat >"$work/play.script" <<'EOF'
