@@ -63,8 +63,8 @@ if cmake --install "$build" --prefix "$work/not-a-folder/games" >"$work/install-
   fail "installing into a prefix that cannot be written succeeded"
 fi
 grep -q "CMake Error" "$work/install-refused.log" || fail "installing into a prefix that cannot be written gave no CMake error"
-[ -z "$(find "$build" \( -path "$build/tests" -o -path "$build/Testing" \) -prune -o -newer "$work/stamp" -print)" ] ||
-  fail "a refused install changed the build folder"
+refused=$(find "$build" \( -path "$build/tests" -o -path "$build/Testing" \) -prune -o -newer "$work/stamp" -print)
+[ -z "$refused" ] || fail "a refused install changed the build folder: $refused"
 
 prefix="$work/kid's games 50% [x]"
 touch "$work/stamp"
