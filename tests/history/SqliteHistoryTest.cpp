@@ -378,11 +378,22 @@ TEST_F(SqliteHistoryTest, AFullDiskKeepsWhatItCanAndSaysSoOnce) {
         (unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && put("/proc/self/setgroups", "deny") &&
          put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
          put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"));
-    if (!ownNamespace || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    // In a changed root "/" is no mount point and cannot be made private:
+    // root then mounts the disk where others may see it, and takes it away
+    // again when done.
+    const bool shared = ownNamespace && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0;
+    if (!ownNamespace || (shared && geteuid() != 0) ||
         mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) {
       Send(out, -1);
       return;
     }
+    struct Unmount {
+      const std::string& at;
+      bool shared;
+      ~Unmount() {
+        if (shared) umount2(at.c_str(), MNT_DETACH);
+      }
+    } unmount{disk, shared};
     const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, 2);
     const auto fill = [&](const std::string& name) {
