@@ -966,6 +966,16 @@ class SmallDisk {
   int error_ = 0;
 };
 
+// Whether every folder on the way to `path` lets other users through.
+bool OthersCanReach(const std::string& path) {
+  for (std::string at = path; !at.empty() && at != "/";) {
+    at = at.substr(0, at.find_last_of('/'));
+    struct stat info {};
+    if (stat(at.empty() ? "/" : at.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
+  }
+  return true;
+}
+
 #define SKIP_WITHOUT_MOUNT(disk)                                                              \
   MIXORA_NEEDS_TOOL((disk).mounted(), std::string("mounting a small file system (") +        \
                                           std::strerror((disk).error()) + ")")
@@ -987,6 +997,10 @@ TEST_F(QtPrintTest, APdfThatCannotBeSavedLeavesTheEarlierFileAndSaysSo) {
   SKIP_WITHOUT_MOUNT(disk);
   // Reachable by the user "nobody", for the folder it may not write.
   ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
+  // Where a folder above is closed to other users (a system root made in a
+  // private folder), "nobody" cannot reach it: the full disk is then tried
+  // as this user, and the closed folder, which this user may write, is not.
+  const bool asNobody = geteuid() == 0 && OthersCanReach(dir.path());
   dir.Write(kJournalFileName, Journal(40));
   const QString docs = QString::fromStdString(mount) + "/docs", closed = QString::fromStdString(mount) + "/closed";
   const QByteArray earlier = "%PDF-1.4 an earlier report, kept\n";
@@ -1005,6 +1019,10 @@ TEST_F(QtPrintTest, APdfThatCannotBeSavedLeavesTheEarlierFileAndSaysSo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.folder == closed && geteuid() == 0 && !asNobody) {
+      std::printf("not tried, no other user can reach %s: %s\n", dir.path().c_str(), c.what);
+      continue;
+    }
     for (const QString& folder : {docs, closed}) {
       QDir(folder).removeRecursively();
       ASSERT_TRUE(QDir().mkpath(folder));
@@ -1026,8 +1044,11 @@ TEST_F(QtPrintTest, APdfThatCannotBeSavedLeavesTheEarlierFileAndSaysSo) {
     QtPrinter printer(options);
     MessageBoxWatch boxes;
     {
-      WithoutRootRights user;
-      ASSERT_TRUE(user.ok());
+      std::optional<WithoutRootRights> user;
+      if (asNobody) {
+        user.emplace();
+        ASSERT_TRUE(user->ok());
+      }
       if (c.report) {
         PrintResults(game, printer, date, messages);
       } else {
