@@ -42,6 +42,9 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$wo
 export XDG_STATE_HOME="$work/home/.local/state" XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 export CUPS_SERVER="$work/no print server"
+# faketime's library is loaded before the game's own: a game built with
+# AddressSanitizer must let it come first.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 unset XDG_DOCUMENTS_DIR
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 bus=$!
@@ -56,6 +59,12 @@ trap cleanup EXIT
 # busy with other work, and still an end when something is wrong.
 deadline=120
 
+# Whether a process runs (one that has ended but is not yet waited for
+# still answers a signal).
+alive() {
+  [ -r "/proc/$1/status" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status"
+}
+
 # The first top-level window whose name matches, within the deadline.
 window() {
   end=$(($(date +%s) + deadline))
@@ -63,7 +72,7 @@ window() {
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
     [ -n "$id" ] && { echo "$id"; return 0; }
     # The program that was to show it has ended: no use waiting on.
-    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || return 1
+    [ -z "$pid" ] || alive "$pid" || return 1
     sleep 0.1
   done
   return 1
