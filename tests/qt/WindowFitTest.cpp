@@ -5,6 +5,14 @@
 // every level in both modes are written for a person to look at.
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QProxyStyle>
+#include <QStyleOptionFrame>
+#include <QStyleOptionSlider>
+#include <QStyleFactory>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
@@ -26,6 +34,7 @@
 #include <QWindow>
 #include <QTextLayout>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -396,6 +405,23 @@ TEST_F(TextFitTest, IndicatorsScrollBarsAndFramesZoomAndTheSignsRead) {
     ExpectLineFits(box);
   }
   EXPECT_GE(signWidth("hwndOpSub") * 10, signWidth("hwndOpAdd") * 8);
+
+  // Step by step, as in a drag, down from twice the size and up again:
+  // where a step changes a part by a pixel, the part has its new size; where
+  // no step changes it, it keeps the one it had.
+  for (int step = 0; step <= 24; ++step) {
+    const qreal wanted = step <= 12 ? 2.0 - step * 0.083 : 1.0 + (step - 12) * 0.083;
+    frame()->resize(qRound(design.width() * wanted), qRound((design.height() + bar) * wanted));
+    QCoreApplication::processEvents();
+    const qreal zoom = ws().zoom();
+    SCOPED_TRACE(zoom);
+    const Parts now = measure();
+    EXPECT_EQ(now.indicator, QSize(qRound(one.indicator.width() * zoom), qRound(one.indicator.height() * zoom)));
+    EXPECT_EQ(now.scrollBar, qRound(one.scrollBar * zoom));
+    EXPECT_EQ(now.paneFrame, qRound(one.paneFrame * zoom));
+    EXPECT_EQ(now.entryFrame, qRound(one.entryFrame * zoom));
+    EXPECT_EQ(now.optionsLine, std::max(1, qRound(zoom)));
+  }
 }
 
 // An 800 by 600 screen with a 16-point desktop font: the window font is made
@@ -555,6 +581,115 @@ TEST(FittingFontTest, TheLargestHalfPointSizeThatFits) {
   }
 }
 
+
+// The parts the game's style draws once and then copies (a check box's
+// indicator, a pane's scroll bar) and the options' plain box, which it
+// draws as bands, look as the desktop's style draws them, with the game's
+// edge on the indicator: in each state and position in turn, the first time
+// and when copied, so that a copy never shows a state it was not made for.
+class GameStylePartsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseGameStyle();
+    // The desktop's style on its own (the game's style's own base calls
+    // back into the game's style for the parts it draws).
+    base_.reset(QStyleFactory::create(static_cast<QProxyStyle*>(QApplication::style())->baseStyle()->name()));
+    ASSERT_NE(base_, nullptr);
+    client_ = new QWidget(&frame_);
+    StyleMainWindow(&frame_, client_);
+    client_->resize(400, 300);
+  }
+  // A widget's picture beside the same widget drawn by `draw` with the
+  // desktop's style on the window's ground; the largest difference in any
+  // channel of any pixel.
+  template <typename Draw>
+  int Difference(QWidget* w, Draw draw) {
+    const QImage shot = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected(w->size(), QImage::Format_RGB32);
+    expected.fill(client_->palette().color(QPalette::Window));
+    QPainter painter(&expected);
+    painter.setFont(w->font());
+    draw(painter);
+    painter.end();
+    int most = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        const QRgb a = shot.pixel(x, y), b = expected.pixel(x, y);
+        most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      }
+    }
+    return most;
+  }
+  QWidget frame_;
+  QWidget* client_ = nullptr;
+  std::unique_ptr<QStyle> base_;
+};
+
+TEST_F(GameStylePartsTest, CopiedPartsLookAsTheDesktopStyleDrawsThem) {
+  QPixmapCache::clear();
+  auto* box = new QCheckBox(QStringLiteral("Sound"), client_);
+  box->resize(box->sizeHint());
+  for (const bool checked : {false, true, false, true}) {
+    SCOPED_TRACE(checked);
+    box->setChecked(checked);
+    const int difference = Difference(box, [&](QPainter& painter) {
+      QStyleOptionButton option;
+      option.initFrom(box);
+      option.text = box->text();
+      option.state |= checked ? QStyle::State_On : QStyle::State_Off;
+      base_->drawControl(QStyle::CE_CheckBox, &option, &painter, box);
+      const QRect indicator = base_->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+      const QColor edge = EdgeColour(option.palette, option.palette.color(QPalette::Base), option.palette.color(QPalette::Window));
+      painter.fillRect(indicator.adjusted(0, 0, 0, -indicator.height() + 1), edge);
+      painter.fillRect(indicator.adjusted(0, indicator.height() - 1, 0, 0), edge);
+      painter.fillRect(indicator.adjusted(0, 0, -indicator.width() + 1, 0), edge);
+      painter.fillRect(indicator.adjusted(indicator.width() - 1, 0, 0, 0), edge);
+    });
+    EXPECT_LE(difference, 2);
+  }
+
+  auto* bar = new QScrollBar(Qt::Vertical, client_);
+  bar->setRange(0, 100);
+  bar->setPageStep(10);
+  bar->resize(bar->sizeHint().width(), 240);
+  for (const int value : {0, 60, 100, 0}) {
+    SCOPED_TRACE(value);
+    bar->setValue(value);
+    const int difference = Difference(bar, [&](QPainter& painter) {
+      QStyleOptionSlider option;
+      option.initFrom(bar);
+      option.subControls = QStyle::SC_All;
+      option.orientation = bar->orientation();
+      option.minimum = bar->minimum();
+      option.maximum = bar->maximum();
+      option.sliderPosition = bar->sliderPosition();
+      option.sliderValue = bar->value();
+      option.singleStep = bar->singleStep();
+      option.pageStep = bar->pageStep();
+      option.upsideDown = bar->invertedAppearance();
+      if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+      base_->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, bar);
+    });
+    EXPECT_LE(difference, 2);
+  }
+
+  for (const int width : {1, 2, 3, 1}) {
+    SCOPED_TRACE(width);
+    auto* box = new QFrame(client_);
+    box->setFrameStyle(QFrame::Box | QFrame::Plain);
+    box->setLineWidth(width);
+    box->resize(120, 50);
+    const int difference = Difference(box, [&](QPainter& painter) {
+      QStyleOptionFrame option;
+      option.initFrom(box);
+      option.frameShape = QFrame::Box;
+      option.lineWidth = width;
+      option.midLineWidth = 0;
+      base_->drawControl(QStyle::CE_ShapedFrame, &option, &painter, box);
+    });
+    EXPECT_EQ(difference, 0);
+  }
+}
 
 // A menu bar too narrow for its items still shows its ">>" button, with a
 // visible icon, under the game's style.

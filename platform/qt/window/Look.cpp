@@ -1,24 +1,86 @@
 #include "platform/qt/window/Look.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QIconEngine>
+#include <QFrame>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmapCache>
+#include <QtMath>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTextDocument>
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string_view>
+#include <tuple>
+#include <unordered_map>
 
 namespace mixora::qt {
 namespace {
 
-constexpr const char* kZoomProperty = "mixoraZoom";
-constexpr const char* kGameAreaProperty = "mixoraGameArea";
-constexpr const char* kLabelHeightProperty = "mixoraLabelHeight";
+// What the style reads about a widget each time a control is painted or
+// laid out: looked up by the widget's address, since a named property is
+// found by comparing names through the class's whole list of properties.
+template <typename Value>
+class WidgetMarks {
+ public:
+  void Set(QWidget* widget, Value value) {
+    const auto [at, added] = marks_.insert_or_assign(widget, value);
+    (void)at;
+    if (added) QObject::connect(widget, &QObject::destroyed, [this, widget] { marks_.erase(widget); });
+  }
+  const Value* Find(const QWidget* widget) const {
+    const auto at = marks_.find(widget);
+    return at != marks_.end() ? &at->second : nullptr;
+  }
+
+ private:
+  std::unordered_map<const QWidget*, Value> marks_;
+};
+
+// Kept for the program's whole run: a widget may outlive main's own objects.
+WidgetMarks<qreal>& Zooms() {
+  static auto* zooms = new WidgetMarks<qreal>;
+  return *zooms;
+}
+WidgetMarks<bool>& GameAreas() {
+  static auto* areas = new WidgetMarks<bool>;
+  return *areas;
+}
+WidgetMarks<int>& LabelHeights() {
+  static auto* heights = new WidgetMarks<int>;
+  return *heights;
+}
+
+// A size of a control's part at a zoom, never less than `least`; and every
+// size zoomed so far, with its least, so that a new zoom is known to change
+// none of them.
+std::set<std::pair<int, int>>& ZoomedSizes() {
+  static auto* sizes = new std::set<std::pair<int, int>>;
+  return *sizes;
+}
+int SizeAtZoom(int size, qreal zoom, int least) { return zoom == 1 ? size : std::max(least, qRound(size * zoom)); }
+int Zoomed(int size, qreal zoom, int least) {
+  ZoomedSizes().emplace(size, least);
+  return SizeAtZoom(size, zoom, least);
+}
+bool ChangesSizes(qreal from, qreal to) {
+  // The frames' lines, too (one pixel per unit of zoom).
+  if (std::max(1, qRound(from)) != std::max(1, qRound(to))) return true;
+  for (const auto& [size, least] : ZoomedSizes()) {
+    if (SizeAtZoom(size, from, least) != SizeAtZoom(size, to, least)) return true;
+  }
+  return false;
+}
+
 // A check box's indicator beside its label: this share of the label's line.
 constexpr qreal kIndicatorShare = 0.8;
 
@@ -66,7 +128,9 @@ qreal ContrastRatio(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor FocusColour(const QPalette& palette, const QColor& inside, const QColor& outside) {
+namespace {
+
+QColor WorkOutFocusColour(const QPalette& palette, const QColor& inside, const QColor& outside) {
   constexpr qreal kLeast = 3;
   const QColor candidates[] = {palette.color(QPalette::Highlight), palette.color(QPalette::WindowText),
                                palette.color(QPalette::Text), QColor(Qt::black), QColor(Qt::white)};
@@ -83,7 +147,7 @@ QColor FocusColour(const QPalette& palette, const QColor& inside, const QColor& 
   return best;
 }
 
-QColor EdgeColour(const QPalette& palette, const QColor& inside, const QColor& outside) {
+QColor WorkOutEdgeColour(const QPalette& palette, const QColor& inside, const QColor& outside) {
   constexpr qreal kLeast = 3;
   // From the ground towards the text's colour, the first step that stands
   // out from both sides: an edge as light as it can be.
@@ -95,22 +159,49 @@ QColor EdgeColour(const QPalette& palette, const QColor& inside, const QColor& o
                                       outside.blueF() + (ink.blueF() - outside.blueF()) * t);
     if (std::min(ContrastRatio(c, inside), ContrastRatio(c, outside)) >= kLeast) return c;
   }
-  return FocusColour(palette, inside, outside);
+  return WorkOutFocusColour(palette, inside, outside);
+}
+
+// The colours worked out from others each time a control is painted, kept
+// for the colours they were worked out from (a few in any one run).
+class KnownColours {
+ public:
+  template <typename Work>
+  QColor Find(const QPalette& palette, const QColor& inside, const QColor& outside, Work work) {
+    const Key key{palette.color(QPalette::Highlight).rgba(), palette.color(QPalette::WindowText).rgba(),
+                  palette.color(QPalette::Text).rgba(), inside.rgba(), outside.rgba()};
+    if (const auto at = known_.find(key); at != known_.end()) return at->second;
+    if (known_.size() >= 256) known_.clear();
+    const QColor found = work(palette, inside, outside);
+    known_.emplace(key, found);
+    return found;
+  }
+
+ private:
+  using Key = std::array<QRgb, 5>;
+  std::map<Key, QColor> known_;
+};
+
+}  // namespace
+
+QColor FocusColour(const QPalette& palette, const QColor& inside, const QColor& outside) {
+  static auto* known = new KnownColours;
+  return known->Find(palette, inside, outside, WorkOutFocusColour);
+}
+
+QColor EdgeColour(const QPalette& palette, const QColor& inside, const QColor& outside) {
+  static auto* known = new KnownColours;
+  return known->Find(palette, inside, outside, WorkOutEdgeColour);
 }
 
 namespace {
 
 // A band `width` pixels wide along the inside of `rect`.
 void DrawBand(QPainter* painter, const QRect& r, const QColor& colour, int width) {
-  painter->save();
-  painter->setRenderHint(QPainter::Antialiasing, false);
-  painter->setPen(Qt::NoPen);
-  painter->setBrush(colour);
-  painter->drawRect(QRect(r.left(), r.top(), r.width(), width));
-  painter->drawRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width));
-  painter->drawRect(QRect(r.left(), r.top(), width, r.height()));
-  painter->drawRect(QRect(r.right() - width + 1, r.top(), width, r.height()));
-  painter->restore();
+  painter->fillRect(QRect(r.left(), r.top(), r.width(), width), colour);
+  painter->fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), colour);
+  painter->fillRect(QRect(r.left(), r.top(), width, r.height()), colour);
+  painter->fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), colour);
 }
 
 // A focus mark: a rectangle two pixels wide (more when zoomed) along the
@@ -122,8 +213,7 @@ void DrawFocusMark(QPainter* painter, const QRect& rect, const QColor& colour, q
 // How much a widget's content is zoomed: the zoom of the area it stands in.
 qreal ZoomOf(const QWidget* widget) {
   for (int depth = 0; widget != nullptr && depth < 6; ++depth, widget = widget->parentWidget()) {
-    const QVariant zoom = widget->property(kZoomProperty);
-    if (zoom.isValid()) return zoom.toReal();
+    if (const qreal* zoom = Zooms().Find(widget)) return *zoom;
     if (widget->isWindow()) break;
   }
   return 1;
@@ -132,7 +222,7 @@ qreal ZoomOf(const QWidget* widget) {
 // Whether a widget stands in the game's own window (not in a dialog).
 bool InGameArea(const QWidget* widget) {
   for (int depth = 0; widget != nullptr && depth < 6; ++depth, widget = widget->parentWidget()) {
-    if (widget->property(kGameAreaProperty).toBool()) return true;
+    if (const bool* area = GameAreas().Find(widget); area != nullptr && *area) return true;
     if (widget->isWindow()) break;
   }
   return false;
@@ -158,11 +248,9 @@ class GameStyle final : public QProxyStyle {
         // As large as its label's line asks for, zoomed with it.
         int base = size;
         if (widget != nullptr) {
-          const int line = widget->property(kLabelHeightProperty).toInt();
-          base = std::max(base, qRound(line * kIndicatorShare));
+          if (const int* line = LabelHeights().Find(widget)) base = std::max(base, qRound(*line * kIndicatorShare));
         }
-        const qreal zoom = ZoomOf(widget);
-        return zoom == 1 ? base : std::max(1, qRound(base * zoom));
+        return Zoomed(base, ZoomOf(widget), 1);
       }
       case PM_MenuBarItemSpacing:
       case PM_MenuBarHMargin:
@@ -177,8 +265,7 @@ class GameStyle final : public QProxyStyle {
       case PM_DefaultFrameWidth:
       case PM_FocusFrameHMargin:
       case PM_FocusFrameVMargin: {
-        const qreal zoom = ZoomOf(widget);
-        return zoom == 1 ? size : std::max(size > 0 ? 1 : 0, qRound(size * zoom));
+        return Zoomed(size, ZoomOf(widget), size > 0 ? 1 : 0);
       }
       default:
         return size;
@@ -192,7 +279,7 @@ class GameStyle final : public QProxyStyle {
     const qreal zoom = ZoomOf(widget);
     if (zoom == 1) return size;
     const QSize around = size - contents;
-    return contents + QSize(qRound(around.width() * zoom), qRound(around.height() * zoom));
+    return contents + QSize(Zoomed(around.width(), zoom, INT_MIN), Zoomed(around.height(), zoom, INT_MIN));
   }
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
@@ -204,8 +291,21 @@ class GameStyle final : public QProxyStyle {
       DrawFocusMark(painter, option->rect, FocusColour(option->palette, ground, ground), ZoomOf(widget));
       return;
     }
-    QProxyStyle::drawPrimitive(element, option, painter, widget);
-    if (InGameArea(widget)) DrawEdge(element, option, painter, widget);
+    const bool inGame = InGameArea(widget);
+    if (inGame && element == PE_IndicatorCheckBox) {
+      DrawIndicator(option, painter, widget);
+      return;
+    }
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    if (inGame && element == PE_PanelLineEdit && frame != nullptr && frame->lineWidth > 0) {
+      // The entry's inside; its edge, drawn next, covers the desktop
+      // style's own border, which is not drawn (its rounded corners are
+      // laid out as a path, slowly, at every paint).
+      painter->fillRect(option->rect, option->palette.brush(QPalette::Base));
+    } else if (!(inGame && element == PE_Frame && frame != nullptr && frame->lineWidth > 0)) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    if (inGame) DrawEdge(element, option, painter, widget);
     if (element == PE_PanelLineEdit && (option->state & State_HasFocus) && !(option->state & State_ReadOnly)) {
       // The entry's focus: its border drawn over in a colour that stands out
       // from the white inside and from the window's ground outside.
@@ -215,6 +315,110 @@ class GameStyle final : public QProxyStyle {
                                  : option->palette.color(QPalette::Window);
       DrawFocusMark(painter, option->rect, FocusColour(option->palette, inside, outside), ZoomOf(widget));
     }
+  }
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    if (element == CE_ShapedFrame && frame != nullptr && frame->frameShape == QFrame::Box &&
+        (frame->state & (State_Sunken | State_Raised)) == 0 && frame->lineWidth > 0) {
+      // A plain box (the options' group): its lines as filled bands, the
+      // same pixels as lines drawn with a pen that wide, without laying
+      // out their outline.
+      DrawBand(painter, option->rect, option->palette.color(QPalette::WindowText), frame->lineWidth);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_ScrollBar || bar == nullptr || !InGameArea(widget) ||
+        styleHint(SH_ScrollBar_Transient, option, widget) != 0) {
+      QProxyStyle::drawComplexControl(control, option, painter, widget);
+      return;
+    }
+    // A pane's scroll bar, drawn with shades and rounded ends that are slow
+    // to lay out: once for each size, position and state, then copied.
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1;
+    const QSize size = option->rect.size();
+    if (size.isEmpty() || size.width() > 4096 || size.height() > 4096) {
+      QProxyStyle::drawComplexControl(control, option, painter, widget);
+      return;
+    }
+    const QString key = QStringLiteral("mixora-scrollbar-%1-%2x%3-%4-%5-%6-%7-%8-%9")
+                            .arg(static_cast<int>(bar->state))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(option->palette.cacheKey())
+                            .arg(ratio)
+                            .arg(static_cast<int>(bar->subControls))
+                            .arg(static_cast<int>(bar->activeSubControls))
+                            .arg(static_cast<int>(bar->orientation))
+                            .arg(static_cast<int>(bar->direction)) +
+                      QStringLiteral("-%1-%2-%3-%4-%5-%6-%7")
+                            .arg(bar->minimum)
+                            .arg(bar->maximum)
+                            .arg(bar->sliderPosition)
+                            .arg(bar->sliderValue)
+                            .arg(bar->pageStep)
+                            .arg(bar->singleStep)
+                            .arg(bar->upsideDown ? 1 : 0);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+      pixmap = QPixmap(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)));
+      pixmap.setDevicePixelRatio(ratio);
+      pixmap.fill(Qt::transparent);
+      QPainter drawing(&pixmap);
+      QStyleOptionSlider at = *bar;
+      at.rect.moveTopLeft(QPoint(0, 0));
+      QProxyStyle::drawComplexControl(control, &at, &drawing, widget);
+      drawing.end();
+      QPixmapCache::insert(key, pixmap);
+    }
+    painter->drawPixmap(option->rect.topLeft(), pixmap);
+  }
+  // A check box's indicator in the game's window: the desktop style's with
+  // the game's edge, drawn once for each size and state and then copied, as
+  // it is drawn with shades and a stroked mark that are slow to lay out.
+  void DrawIndicator(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1;
+    const QSize size = option->rect.size();
+    if (size.isEmpty() || size.width() > 512 || size.height() > 512) {
+      QProxyStyle::drawPrimitive(PE_IndicatorCheckBox, option, painter, widget);
+      DrawEdge(PE_IndicatorCheckBox, option, painter, widget);
+      return;
+    }
+    constexpr int kShownStates = State_Enabled | State_Sunken | State_Off | State_NoChange | State_On | State_HasFocus |
+                                 State_MouseOver | State_KeyboardFocusChange | State_Active | State_ReadOnly;
+    const QString key = QStringLiteral("mixora-indicator-%1-%2x%3-%4-%5-%6-%7")
+                            .arg(static_cast<int>(option->state) & kShownStates)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(option->palette.cacheKey())
+                            .arg(ratio)
+                            .arg(std::max(1, qRound(ZoomOf(widget))))
+                            .arg(static_cast<int>(option->direction));
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+      pixmap = QPixmap(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)));
+      pixmap.setDevicePixelRatio(ratio);
+      pixmap.fill(Qt::transparent);
+      QPainter drawing(&pixmap);
+      if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+        QStyleOptionButton at = *button;
+        at.rect.moveTopLeft(QPoint(0, 0));
+        QProxyStyle::drawPrimitive(PE_IndicatorCheckBox, &at, &drawing, widget);
+        DrawEdge(PE_IndicatorCheckBox, &at, &drawing, widget);
+      } else {
+        QStyleOption at = *option;
+        at.rect.moveTopLeft(QPoint(0, 0));
+        QProxyStyle::drawPrimitive(PE_IndicatorCheckBox, &at, &drawing, widget);
+        DrawEdge(PE_IndicatorCheckBox, &at, &drawing, widget);
+      }
+      drawing.end();
+      QPixmapCache::insert(key, pixmap);
+    }
+    painter->drawPixmap(option->rect.topLeft(), pixmap);
   }
   // The edges of the game's check boxes, entry and panes, in a colour that
   // stands out from the ground around them and from their inside.
@@ -238,8 +442,13 @@ class GameStyle final : public QProxyStyle {
 
 }  // namespace
 
-void SetZoomOfArea(QWidget* area, qreal zoom) {
-  area->setProperty(kZoomProperty, zoom);
+bool SetZoomOfArea(QWidget* area, qreal zoom) {
+  const qreal* was = Zooms().Find(area);
+  const bool same = was != nullptr && !ChangesSizes(*was, zoom);
+  Zooms().Set(area, zoom);
+  // A zoom that changes no part's size in whole pixels, as in most steps of
+  // a drag, leaves the controls as they are.
+  if (same) return false;
   // Frames and scroll bars take their new sizes.
   for (QWidget* w : area->findChildren<QWidget*>()) {
     QEvent changed(QEvent::StyleChange);
@@ -249,6 +458,7 @@ void SetZoomOfArea(QWidget* area, qreal zoom) {
       frame->setLineWidth(std::max(1, qRound(zoom)));
     }
   }
+  return true;
 }
 
 void UseGameStyle() {
@@ -257,14 +467,14 @@ void UseGameStyle() {
 }
 
 void SizeIndicatorFor(QWidget* checkBox, const QFont& labelFont) {
-  checkBox->setProperty(kLabelHeightProperty, QFontMetrics(labelFont).height());
+  LabelHeights().Set(checkBox, QFontMetrics(labelFont).height());
   QEvent changed(QEvent::StyleChange);
   QCoreApplication::sendEvent(checkBox, &changed);
   checkBox->updateGeometry();
 }
 
 void StyleMainWindow(QWidget* frame, QWidget* client) {
-  client->setProperty(kGameAreaProperty, true);
+  GameAreas().Set(client, true);
   QFont font = QApplication::font();
   const qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : 10;
   font.setPointSizeF(std::max<qreal>(points * 1.2, 11));

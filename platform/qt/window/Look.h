@@ -27,8 +27,9 @@ QColor EdgeColour(const QPalette& palette, const QColor& inside, const QColor& o
 // The application's style: the desktop's own, before the main window is made.
 void UseGameStyle();
 // The zoom of the area the controls stand in: their check boxes'
-// indicators, scroll bars and frames grow or shrink with it.
-void SetZoomOfArea(QWidget* area, qreal zoom);
+// indicators, scroll bars and frames grow or shrink with it. Says whether
+// any of their sizes changed.
+bool SetZoomOfArea(QWidget* area, qreal zoom);
 // A check box's indicator is sized with its label's font (this one, before
 // zooming), not only with the desktop style's own size.
 void SizeIndicatorFor(QWidget* checkBox, const QFont& labelFont);

@@ -264,9 +264,11 @@ void MainFrame::ZoomBar() {
     menu->setFont(font);
     SetZoomOfArea(menu, zoom);
   }
-  SetZoomOfArea(menuBar(), zoom);
-  QEvent changed(QEvent::StyleChange);
-  QCoreApplication::sendEvent(menuBar(), &changed);
+  if (SetZoomOfArea(menuBar(), zoom)) {
+    // The bar's own margins, too.
+    QEvent changed(QEvent::StyleChange);
+    QCoreApplication::sendEvent(menuBar(), &changed);
+  }
   // The client area under the bar takes the room the bar leaves now, not
   // once the layout's request comes round.
   if (layout() != nullptr) layout()->activate();

@@ -10,6 +10,7 @@
 #include <QStyleOptionFrame>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace mixora::qt {
 namespace {
@@ -64,12 +65,34 @@ qreal LinesHeight(const QFontMetricsF& metrics, qsizetype count, bool stacked) {
   return stacked ? metrics.lineSpacing() * std::max<qsizetype>(count - 1, 0) + metrics.height() : metrics.height();
 }
 
-// The widest line's advance and the lines' height, as measured.
-QSizeF LinesExtent(const QFont& font, const QStringList& lines, bool stacked) {
+QSizeF MeasuredExtent(const QFont& font, const QStringList& lines, bool stacked) {
   const QFontMetricsF metrics(font);
   qreal width = 0;
   for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
   return {width, LinesHeight(metrics, lines.size(), stacked)};
+}
+
+// The widest line's advance and the lines' height. Measuring loads the font
+// at its size and lays out every line, which is slow; a window being resized
+// asks again and again for the same texts at the same few sizes, so what was
+// measured is kept, for as many texts and sizes as a run of the game meets.
+QSizeF LinesExtent(const QFont& font, const QStringList& lines, bool stacked) {
+  struct Key {
+    QString font;
+    QStringList lines;
+    bool stacked;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return qHashMulti(0, k.font, k.lines, k.stacked); }
+  };
+  static auto* measured = new std::unordered_map<Key, QSizeF, KeyHash>;
+  Key key{font.key(), lines, stacked};
+  if (const auto at = measured->find(key); at != measured->end()) return at->second;
+  if (measured->size() >= 4096) measured->clear();
+  const QSizeF extent = MeasuredExtent(font, lines, stacked);
+  measured->emplace(std::move(key), extent);
+  return extent;
 }
 
 bool ExtentFits(const QSizeF& extent, const QRectF& room) {
@@ -80,13 +103,7 @@ bool ExtentFits(const QSizeF& extent, const QRectF& room) {
 }  // namespace
 
 bool LinesFit(const QFont& font, const QStringList& lines, const QRectF& room, bool stacked) {
-  const QFontMetricsF metrics(font);
-  if (!ExtentFits(QSizeF(0, LinesHeight(metrics, lines.size(), stacked)), room)) return false;
-  // Line by line, so that a font too large is known at its first line too wide.
-  for (const QString& line : lines) {
-    if (!ExtentFits(QSizeF(metrics.horizontalAdvance(line), 0), room)) return false;
-  }
-  return true;
+  return ExtentFits(LinesExtent(font, lines, stacked), room);
 }
 
 QFont FittingFont(const QFont& base, const QStringList& lines, const QRectF& room, bool stacked, const QFont* lighter) {
