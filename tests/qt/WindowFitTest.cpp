@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
@@ -324,7 +323,12 @@ TEST_F(TextFitTest, TheMenuBarGrowsWithTheContent) {
     EXPECT_NEAR(ws().zoom(), zoom, 0.01);
     const qreal points = desktop.pointSizeF() * std::max(zoom, 1.0);
     EXPECT_NEAR(menuBar->font().pointSizeF(), points, 0.01);
-    for (QMenu* menu : menuBar->findChildren<QMenu*>()) EXPECT_NEAR(menu->font().pointSizeF(), points, 0.01);
+    // A menu as it opens.
+    for (QMenu* menu : menuBar->findChildren<QMenu*>()) {
+      menu->popup(menuBar->mapToGlobal(QPoint(0, menuBar->height())));
+      EXPECT_NEAR(menu->font().pointSizeF(), points, 0.01);
+      menu->hide();
+    }
     EXPECT_GE(menuBar->height() * 10, bar * 8 * std::max(zoom, 1.0));
     for (QAction* a : menuBar->actions()) {
       EXPECT_TRUE(menuBar->rect().contains(menuBar->actionGeometry(a))) << a->text().toStdString();
@@ -626,7 +630,6 @@ class GameStylePartsTest : public ::testing::Test {
 };
 
 TEST_F(GameStylePartsTest, CopiedPartsLookAsTheDesktopStyleDrawsThem) {
-  QPixmapCache::clear();
   auto* box = new QCheckBox(QStringLiteral("Sound"), client_);
   box->resize(box->sizeHint());
   for (const bool checked : {false, true, false, true}) {

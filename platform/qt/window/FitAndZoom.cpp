@@ -99,7 +99,10 @@ void QtWindowSystem::PlaceChild(Child& child) {
   w->setGeometry(Scaled(child.design, zoom_, frame_->ContentOffset(zoom_)));
   if (child.kind == Kind::Icon && IsIconName(child.text.c_str())) {
     auto* label = static_cast<QLabel*>(w);
-    label->setPixmap(IconPixmap(child.text.c_str(), label->devicePixelRatioF(), zoom_));
+    // The same picture again (a size between two of its pixel sizes) is
+    // not laid out again.
+    const QPixmap icon = IconPixmap(child.text.c_str(), label->devicePixelRatioF(), zoom_);
+    if (label->pixmap().cacheKey() != icon.cacheKey()) label->setPixmap(icon);
   }
 }
 

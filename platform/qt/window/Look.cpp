@@ -6,7 +6,6 @@
 #include <QFrame>
 #include <QPainter>
 #include <QPalette>
-#include <QPixmapCache>
 #include <QtMath>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
@@ -234,6 +233,48 @@ QColor GroundOf(const QWidget* widget, const QStyleOption* option) {
   return parent != nullptr ? parent->palette().color(parent->backgroundRole()) : option->palette.color(QPalette::Window);
 }
 
+// The pictures of controls' parts drawn once for each size and state, found
+// again by numbers that say everything the picture was drawn from.
+class DrawnParts {
+ public:
+  using Key = std::array<qint64, 18>;
+  template <typename Draw>
+  const QPixmap& Find(const Key& key, QSize size, qreal ratio, Draw draw) {
+    if (const auto at = drawn_.find(key); at != drawn_.end()) return at->second;
+    // A window resized over and over meets a few sizes of each part, but
+    // a long drag many: then the oldest are let go.
+    if (bytes_ > kMostBytes) {
+      drawn_.clear();
+      bytes_ = 0;
+    }
+    QPixmap pixmap(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    draw(painter);
+    painter.end();
+    bytes_ += static_cast<qint64>(pixmap.width()) * pixmap.height() * 4;
+    return drawn_.emplace(key, std::move(pixmap)).first->second;
+  }
+
+ private:
+  static constexpr qint64 kMostBytes = 8 << 20;
+  struct KeyHash {
+    size_t operator()(const Key& key) const {
+      size_t h = 1469598103934665603ULL;
+      for (const qint64 v : key) h = (h ^ static_cast<size_t>(v)) * 1099511628211ULL;
+      return h;
+    }
+  };
+  std::unordered_map<Key, QPixmap, KeyHash> drawn_;
+  qint64 bytes_ = 0;
+};
+
+DrawnParts& Drawn() {
+  static auto* drawn = new DrawnParts;
+  return *drawn;
+}
+
 // The desktop's style, with that one icon drawn, and the sizes of the
 // controls' parts (check boxes' indicators, scroll bars, frames) zoomed
 // with the content they stand in.
@@ -345,36 +386,29 @@ class GameStyle final : public QProxyStyle {
       QProxyStyle::drawComplexControl(control, option, painter, widget);
       return;
     }
-    const QString key = QStringLiteral("mixora-scrollbar-%1-%2x%3-%4-%5-%6-%7-%8-%9")
-                            .arg(static_cast<int>(bar->state))
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(option->palette.cacheKey())
-                            .arg(ratio)
-                            .arg(static_cast<int>(bar->subControls))
-                            .arg(static_cast<int>(bar->activeSubControls))
-                            .arg(static_cast<int>(bar->orientation))
-                            .arg(static_cast<int>(bar->direction)) +
-                      QStringLiteral("-%1-%2-%3-%4-%5-%6-%7")
-                            .arg(bar->minimum)
-                            .arg(bar->maximum)
-                            .arg(bar->sliderPosition)
-                            .arg(bar->sliderValue)
-                            .arg(bar->pageStep)
-                            .arg(bar->singleStep)
-                            .arg(bar->upsideDown ? 1 : 0);
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-      pixmap = QPixmap(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)));
-      pixmap.setDevicePixelRatio(ratio);
-      pixmap.fill(Qt::transparent);
-      QPainter drawing(&pixmap);
+    const DrawnParts::Key key{1,
+                              static_cast<qint64>(bar->state),
+                              size.width(),
+                              size.height(),
+                              option->palette.cacheKey(),
+                              qRound64(ratio * 1000),
+                              static_cast<qint64>(bar->subControls),
+                              static_cast<qint64>(bar->activeSubControls),
+                              static_cast<qint64>(bar->orientation),
+                              static_cast<qint64>(bar->direction),
+                              bar->minimum,
+                              bar->maximum,
+                              bar->sliderPosition,
+                              bar->sliderValue,
+                              bar->pageStep,
+                              bar->singleStep,
+                              bar->upsideDown ? 1 : 0,
+                              0};
+    const QPixmap& pixmap = Drawn().Find(key, size, ratio, [&](QPainter& drawing) {
       QStyleOptionSlider at = *bar;
       at.rect.moveTopLeft(QPoint(0, 0));
       QProxyStyle::drawComplexControl(control, &at, &drawing, widget);
-      drawing.end();
-      QPixmapCache::insert(key, pixmap);
-    }
+    });
     painter->drawPixmap(option->rect.topLeft(), pixmap);
   }
   // A check box's indicator in the game's window: the desktop style's with
@@ -390,20 +424,15 @@ class GameStyle final : public QProxyStyle {
     }
     constexpr int kShownStates = State_Enabled | State_Sunken | State_Off | State_NoChange | State_On | State_HasFocus |
                                  State_MouseOver | State_KeyboardFocusChange | State_Active | State_ReadOnly;
-    const QString key = QStringLiteral("mixora-indicator-%1-%2x%3-%4-%5-%6-%7")
-                            .arg(static_cast<int>(option->state) & kShownStates)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(option->palette.cacheKey())
-                            .arg(ratio)
-                            .arg(std::max(1, qRound(ZoomOf(widget))))
-                            .arg(static_cast<int>(option->direction));
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-      pixmap = QPixmap(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)));
-      pixmap.setDevicePixelRatio(ratio);
-      pixmap.fill(Qt::transparent);
-      QPainter drawing(&pixmap);
+    const DrawnParts::Key key{2,
+                              static_cast<qint64>(option->state) & kShownStates,
+                              size.width(),
+                              size.height(),
+                              option->palette.cacheKey(),
+                              qRound64(ratio * 1000),
+                              std::max(1, qRound(ZoomOf(widget))),
+                              static_cast<qint64>(option->direction)};
+    const QPixmap& pixmap = Drawn().Find(key, size, ratio, [&](QPainter& drawing) {
       if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
         QStyleOptionButton at = *button;
         at.rect.moveTopLeft(QPoint(0, 0));
@@ -415,9 +444,7 @@ class GameStyle final : public QProxyStyle {
         QProxyStyle::drawPrimitive(PE_IndicatorCheckBox, &at, &drawing, widget);
         DrawEdge(PE_IndicatorCheckBox, &at, &drawing, widget);
       }
-      drawing.end();
-      QPixmapCache::insert(key, pixmap);
-    }
+    });
     painter->drawPixmap(option->rect.topLeft(), pixmap);
   }
   // The edges of the game's check boxes, entry and panes, in a colour that

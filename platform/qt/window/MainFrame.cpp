@@ -240,6 +240,16 @@ void MainFrame::SetBarFont(const QFont& font) {
   Zoom();
 }
 
+void MainFrame::FollowBar(QMenu* menu) {
+  std::erase_if(following_, [](const QPointer<QMenu>& m) { return m.isNull(); });
+  if (std::find(following_.begin(), following_.end(), menu) != following_.end()) return;
+  following_.emplace_back(menu);
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    if (menu->font() != menuBar()->font()) menu->setFont(menuBar()->font());
+    SetZoomOfArea(menu, barZoom_);
+  });
+}
+
 void MainFrame::ZoomBar() {
   // The zoom of the bar and the layout under it together, from the bar's
   // height at the layout's size, never from its height now (which follows
@@ -257,17 +267,23 @@ void MainFrame::ZoomBar() {
   } else if (font.pixelSize() > 0) {
     font.setPixelSize(qRound(barFont_.pixelSize() * zoom));
   }
-  menuBar()->setFont(font);
-  // Its menus, which are windows of their own, too; and the room around
-  // their items.
-  for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
-    menu->setFont(font);
-    SetZoomOfArea(menu, zoom);
-  }
-  if (SetZoomOfArea(menuBar(), zoom)) {
-    // The bar's own margins, too.
+  // The bar's margins first, so that the new font lays its items out with
+  // them; where the font is as it was, the margins alone.
+  const bool resized = SetZoomOfArea(menuBar(), zoom);
+  if (font != menuBar()->font()) {
+    menuBar()->setFont(font);
+  } else if (resized) {
     QEvent changed(QEvent::StyleChange);
     QCoreApplication::sendEvent(menuBar(), &changed);
+  }
+  // Its menus, which are windows of their own, too, and the room around
+  // their items: an open one now, the others as they open.
+  for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+    FollowBar(menu);
+    if (menu->isVisible()) {
+      menu->setFont(font);
+      SetZoomOfArea(menu, zoom);
+    }
   }
   // The client area under the bar takes the room the bar leaves now, not
   // once the layout's request comes round.

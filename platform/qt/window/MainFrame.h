@@ -10,12 +10,14 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QWindow>
 #include <QResizeEvent>
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "platform/qt/desktop/WindowState.h"
@@ -91,6 +93,9 @@ class MainFrame : public QMainWindow {
   void Fit();
   void Zoom();
   void ZoomBar();
+  // A menu of the bar takes the bar's font and zoom as it opens (a closed
+  // one is not laid out again at every step of a resize).
+  void FollowBar(QMenu* menu);
   void Recentre();
   QMargins Frame() const;
   int BarHeight() const;
@@ -121,6 +126,7 @@ class MainFrame : public QMainWindow {
   QFont barFont_;      // the menu bar's at zoom 1
   int barBase_ = 0;    // its height then
   qreal barZoom_ = 1;
+  std::vector<QPointer<QMenu>> following_;  // menus that take the bar's font as they open
   QIcon pendingIcon_;
   QPointer<QWindow> watchedWindow_;
   // The frame the window manager said it will put around the window, asked
