@@ -8,6 +8,9 @@
 //                                half a second later (exit 2 when any are)
 //   mixora-xprobe find TITLE     prints the id of a top-level window whose
 //                                title starts with TITLE (waits up to 20 s)
+//   mixora-xprobe maximize WINDOW
+//                                asks the window manager to maximize the window, as a
+//                                task bar does for the player
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -72,6 +75,23 @@ int Ping(xcb_connection_t* c, xcb_window_t root, xcb_window_t window) {
   return 1;
 }
 
+// _NET_WM_STATE's "add" of both maximized states, from a pager or task bar
+// (the source a user's own action has), to the window manager.
+void Maximize(xcb_connection_t* c, xcb_window_t root, xcb_window_t window) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = Atom(c, "_NET_WM_STATE");
+  event.data.data32[0] = 1;  // add
+  event.data.data32[1] = Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+  event.data.data32[2] = Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+  event.data.data32[3] = 2;  // a pager's
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&event));
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 int Cover(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t window) {
   std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> g(
       xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), free);
@@ -128,7 +148,7 @@ xcb_window_t FindTitled(xcb_connection_t* c, xcb_window_t parent, const std::str
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s ping|close|cover|find WINDOW|TITLE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s ping|close|cover|maximize|find WINDOW|TITLE\n", argv[0]);
     return 64;
   }
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -151,6 +171,10 @@ int main(int argc, char** argv) {
     const auto window = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
     if (command == "ping") result = Ping(c, screen->root, window);
     if (command == "cover") result = Cover(c, screen, window);
+    if (command == "maximize") {
+      Maximize(c, screen->root, window);
+      result = 0;
+    }
     if (command == "close") {
       SendProtocol(c, window, Atom(c, "WM_DELETE_WINDOW"), screen->root);
       result = 0;

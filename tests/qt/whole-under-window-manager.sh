@@ -1,13 +1,15 @@
 #!/bin/sh
 # The game's whole window, its frame included, lies on the screen under a
 # real window manager on a private X server: at the first start, after a
-# restart, and with a size kept from a larger screen. Exit 77 (skipped)
-# when a tool for it is missing (a failure under CI).
+# restart, and with a size kept from a larger screen. And a state the
+# player gives it as soon as it shows (maximized; full screen by F11 while
+# the first puzzle is read out) stays once it has come up. Exit 77
+# (skipped) when a tool for it is missing (a failure under CI).
 # Usage: whole-under-window-manager.sh openbox|xfwm4 WIDTHxHEIGHT MIXORA1 XPROBE
 set -eu
 if [ "${1:-}" != "--inside" ]; then
   . "$(dirname "$0")/../missing-tool.sh"
-  for tool in Xvfb xauth mcookie "$1" xwininfo xprop dbus-run-session; do
+  for tool in Xvfb xauth mcookie "$1" xwininfo xprop xdotool dbus-run-session; do
     command -v "$tool" >/dev/null 2>&1 || missing_tool "$tool"
   done
   size=$2
@@ -92,6 +94,48 @@ for start in first restart kept; do
     echo "  not whole on the screen"
     failures=$((failures + 1))
   fi
+  "$probe" close "$window" >/dev/null
+  wait "$pid" || true
+done
+
+# Shown (mapped) and framed by the window manager.
+framed() {
+  xwininfo -id "$1" 2>/dev/null | grep -q IsViewable &&
+    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# The window's first seconds on the screen (its coming up), in which the game
+# puts back a place or size the window manager gives it of its own accord.
+coming_up_ms=3000
+for act in maximize F11; do
+  rm -f "$XDG_STATE_HOME/mixora/window"
+  printf '[Mixora]\nSound=1\nVerbal=1\nMath=0\n' > "$XDG_CONFIG_HOME/mixora/Mixora.INI"
+  (cd "$work" && exec "$game" >/dev/null 2>&1) &
+  pid=$!
+  window=$("$probe" find "Kid's Mixoras")
+  tries=0
+  until framed "$window"; do
+    tries=$((tries + 1))
+    if [ $tries -gt 1200 ]; then echo "never framed"; failures=$((failures + 1)); break; fi
+    sleep 0.05
+  done
+  shown=$(now_ms)
+  case $act in
+    maximize) "$probe" maximize "$window"; wanted="_NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ" ;;
+    F11) xdotool windowfocus --sync "$window" key F11; wanted=_NET_WM_STATE_FULLSCREEN ;;
+  esac
+  acted=$(($(now_ms) - shown))
+  # Once the window has come up, and its frame has stayed still.
+  while [ $(($(now_ms) - shown)) -le $((coming_up_ms + 500)) ]; do sleep 0.05; done
+  rect=$(frame_of "$window") || rect=
+  state=$(xprop -id "$window" _NET_WM_STATE)
+  echo "$wm at ${screen_w}x${screen_h}, $act ${acted} ms after it showed: frame $rect; $state"
+  for atom in $wanted; do
+    case "$state" in
+      *"$atom"*) ;;
+      *) echo "  not $atom any more"; failures=$((failures + 1)) ;;
+    esac
+  done
   "$probe" close "$window" >/dev/null
   wait "$pid" || true
 done

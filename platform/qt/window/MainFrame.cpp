@@ -24,6 +24,10 @@ namespace {
 // while the window comes up.
 constexpr int kRecentres = 4;
 constexpr int kRecentreMs = 3000;  // and only while it comes up, not when the user moves it
+// Another size from the window manager may be the player's maximize, whose
+// state some window managers set only after the size: it is put back once
+// it has stood this long without.
+constexpr int kOtherSizeMs = 250;
 // The window is never made so small that the content would be smaller than this.
 constexpr qreal kSmallestZoom = 0.5;
 constexpr qreal kLargestZoom = 8;
@@ -346,7 +350,10 @@ bool MainFrame::ComingUp() const {
 }
 
 void MainFrame::Recentre() {
-  if (recentres_ <= 0 || !isVisible() || isMaximized() || isFullScreen()) return;
+  if (recentres_ <= 0 || !isVisible() || isMaximized() || isFullScreen()) {
+    otherSize_.invalidate();
+    return;
+  }
   if (placed_.elapsed() > kRecentreMs) {
     recentres_ = 0;
     return;
@@ -356,7 +363,15 @@ void MainFrame::Recentre() {
   const bool framed = !Frame().isNull();
   const bool sized = fitPending_ || !framed || size() == WantedInner();
   wantedPos_ = WantedPos();
+  if (sized) otherSize_.invalidate();
   if (frameGeometry().topLeft() == wantedPos_ && sized) return;
+  if (!sized) {
+    // Left as it is until the maximized state could have come (the timer
+    // looks again meanwhile).
+    if (!otherSize_.isValid()) otherSize_.start();
+    if (otherSize_.elapsed() < kOtherSizeMs) return;
+    otherSize_.invalidate();
+  }
   --recentres_;
   if (!sized) Fit();
   move(wantedPos_);

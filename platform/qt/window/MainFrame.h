@@ -122,6 +122,7 @@ class MainFrame : public QMainWindow {
   int recentres_ = 0;
   QElapsedTimer placed_;
   QTimer placing_;  // looks again while the window comes up
+  QElapsedTimer otherSize_;  // since the window manager gave it another size
   qreal zoom_ = 1;
   QFont barFont_;      // the menu bar's at zoom 1
   int barBase_ = 0;    // its height then
