@@ -2,6 +2,7 @@
 // window is on screen with its contents in, then the end of the process:
 //   shown_ns <CLOCK_REALTIME in ns> maxrss_kb <kB> libs <shared objects mapped>
 //   size <W>x<H> resize_us <median resize and repaint, or 0>
+//   drag_us <median step of a drag with its repaint, or 0>
 #pragma once
 
 #include <sys/resource.h>
@@ -68,6 +69,35 @@ inline double MedianResizeMicroseconds(QWidget* window) {
   return took[took.size() / 2];
 }
 
+// The window dragged larger by about one hundredth of its size at a time,
+// then back, each step repainted at once and answered, as many steps as
+// MIXORA_BENCH_RESIZES says: the median time of one step with its repaint
+// in microseconds (0: none asked for). Unlike the resizes above, each step
+// meets sizes not met before.
+inline double MedianDragMicroseconds(QWidget* window) {
+  const char* asked = std::getenv("MIXORA_BENCH_RESIZES");
+  const int times = asked != nullptr ? std::atoi(asked) : 0;
+  if (times <= 0) return 0;
+  const QSize start = window->size(), step(std::max(start.width() / 100, 1), std::max(start.height() / 100, 1));
+  std::vector<double> took;
+  for (int i = 0; i < times; ++i) {
+    const int out = i < (times + 1) / 2 ? i + 1 : times - i - 1;
+    const QSize wanted = start + step * out;
+    QElapsedTimer timer;
+    timer.start();
+    window->resize(wanted);
+    window->repaint();
+    took.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000);
+    QElapsedTimer answer;
+    answer.start();
+    do {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    } while (answer.elapsed() < 20 || (window->size() != wanted && answer.elapsed() < 2000));
+  }
+  std::sort(took.begin(), took.end());
+  return took[took.size() / 2];
+}
+
 inline void Report(QWidget* window) {
   // Once: the resizes below let further exposures in.
   static bool reporting = false;
@@ -79,9 +109,10 @@ inline void Report(QWidget* window) {
   const int libraries = MappedLibraries();
   const QSize size = window->size();  // as it came up
   const double resize = MedianResizeMicroseconds(window);
-  std::printf("shown_ns %lld maxrss_kb %ld libs %d size %dx%d resize_us %.0f\n",
+  const double drag = MedianDragMicroseconds(window);
+  std::printf("shown_ns %lld maxrss_kb %ld libs %d size %dx%d resize_us %.0f drag_us %.0f\n",
               static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, usage.ru_maxrss, libraries,
-              size.width(), size.height(), resize);
+              size.width(), size.height(), resize, drag);
   std::fflush(stdout);
   _exit(0);
 }

@@ -37,14 +37,14 @@ cd "$work/play"
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
 # One run: milliseconds from just before exec to "shown", the peak RSS, the
-# libraries mapped, the window's size and its median resize with repaint
-# in microseconds.
+# libraries mapped, the window's size, and its median resize with repaint
+# and median step of a drag with repaint in microseconds.
 one() {
   local t0 out
   t0=$EPOCHREALTIME
   out=$("$@" 2>/dev/null)
   awk -v t0="$t0" -v out="$out" 'BEGIN {
-    split(out, f, " "); printf "%.1f %d %d %s %d\n", (f[2] / 1e6) - (t0 * 1000), f[4], f[6], f[8], f[10] }'
+    split(out, f, " "); printf "%.1f %d %d %s %d %d\n", (f[2] / 1e6) - (t0 * 1000), f[4], f[6], f[8], f[10], f[12] }'
 }
 
 # The bare window of the game's size and the game run by turns, so that a
@@ -59,8 +59,9 @@ pairs() {
   one "$empty" "$size" >/dev/null
   results=$(for _ in $(seq "$runs"); do echo "$(one "$empty" "$size") $(one "$probe")"; done)
   unset MIXORA_BENCH_RESIZES
-  shown=$(awk '{print $6 / $1}' <<<"$results" | median)
-  resized=$(awk '{print ($5 > 0) ? $10 / $5 : 0}' <<<"$results" | median)
+  shown=$(awk '{print $7 / $1}' <<<"$results" | median)
+  resized=$(awk '{print ($5 > 0) ? $11 / $5 : 0}' <<<"$results" | median)
+  dragged=$(awk '{print ($6 > 0) ? $12 / $6 : 0}' <<<"$results" | median)
   line() {  # line LABEL FIRST_COLUMN [NOTE]
     printf "  %-20s %7.1f ms  %6.1f MB peak RSS  %3d libraries  (median of %d)%s\n" "$1" \
       "$(cut -d' ' -f"$2" <<<"$results" | median)" \
@@ -69,10 +70,13 @@ pairs() {
   }
   echo "  window $size"
   line "bare window" 1
-  line "first puzzle" 6 "$(awk -v r="$shown" 'BEGIN {printf "  %.2fx the bare window (goal 1.10x)", r}')"
+  line "first puzzle" 7 "$(awk -v r="$shown" 'BEGIN {printf "  %.2fx the bare window (goal 1.10x)", r}')"
   printf "  %-20s %7.2f ms\n" "bare window resize" "$(cut -d' ' -f5 <<<"$results" | median | awk '{print $1 / 1000}')"
   printf "  %-20s %7.2f ms  %.2fx the bare window (goal 2.00x)\n" "game resize" \
-    "$(cut -d' ' -f10 <<<"$results" | median | awk '{print $1 / 1000}')" "$resized"
+    "$(cut -d' ' -f11 <<<"$results" | median | awk '{print $1 / 1000}')" "$resized"
+  printf "  %-20s %7.2f ms\n" "bare window drag" "$(cut -d' ' -f6 <<<"$results" | median | awk '{print $1 / 1000}')"
+  printf "  %-20s %7.2f ms  %.2fx the bare window\n" "game drag" \
+    "$(cut -d' ' -f12 <<<"$results" | median | awk '{print $1 / 1000}')" "$dragged"
 }
 
 idle() {  # CPU seconds over 10 s of a running, idle game

@@ -66,7 +66,7 @@ void QtWindowSystem::Fit(Child& child) {
     default: return;
   }
   QFont base = child.named ? child.designFont : frame_->font();
-  if (zoom_ != 1) base.setPointSizeF(base.pointSizeF() * zoom_);
+  if (zoom_ != 1) base.setPointSizeF(ZoomedPoints(base.pointSizeF(), zoom_));
   const QRectF room = TextRoom(w);
   QFont font = base;
   if (!child.widest.isEmpty()) {
@@ -78,7 +78,7 @@ void QtWindowSystem::Fit(Child& child) {
       // The window's own font, which the plain controls show, tells first
       // whether a bold view's font is too large.
       QFont plain = frame_->font();
-      if (zoom_ != 1) plain.setPointSizeF(plain.pointSizeF() * zoom_);
+      if (zoom_ != 1) plain.setPointSizeF(ZoomedPoints(plain.pointSizeF(), zoom_));
       child.widestFont = FittingFont(base, child.widest, room, false, &plain);
     }
     font = child.widestFont;

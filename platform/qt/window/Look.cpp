@@ -21,6 +21,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace mixora::qt {
 namespace {
@@ -238,15 +239,20 @@ QColor GroundOf(const QWidget* widget, const QStyleOption* option) {
 class DrawnParts {
  public:
   using Key = std::array<qint64, 18>;
+  // The picture for `key`: made with `draw` the second time the key is
+  // met; none the first time (a size passed once in a drag, drawn in place
+  // as it is).
   template <typename Draw>
-  const QPixmap& Find(const Key& key, QSize size, qreal ratio, Draw draw) {
-    if (const auto at = drawn_.find(key); at != drawn_.end()) return at->second;
+  const QPixmap* Find(const Key& key, QSize size, qreal ratio, Draw draw) {
+    if (const auto at = drawn_.find(key); at != drawn_.end()) return &at->second;
     // A window resized over and over meets a few sizes of each part, but
-    // a long drag many: then the oldest are let go.
-    if (bytes_ > kMostBytes) {
+    // a long drag many: then those kept are let go.
+    if (bytes_ > kMostBytes || seen_.size() > kMostSeen) {
       drawn_.clear();
+      seen_.clear();
       bytes_ = 0;
     }
+    if (seen_.insert(key).second) return nullptr;
     QPixmap pixmap(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)));
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
@@ -254,11 +260,12 @@ class DrawnParts {
     draw(painter);
     painter.end();
     bytes_ += static_cast<qint64>(pixmap.width()) * pixmap.height() * 4;
-    return drawn_.emplace(key, std::move(pixmap)).first->second;
+    return &drawn_.emplace(key, std::move(pixmap)).first->second;
   }
 
  private:
   static constexpr qint64 kMostBytes = 8 << 20;
+  static constexpr size_t kMostSeen = 4096;
   struct KeyHash {
     size_t operator()(const Key& key) const {
       size_t h = 1469598103934665603ULL;
@@ -267,6 +274,7 @@ class DrawnParts {
     }
   };
   std::unordered_map<Key, QPixmap, KeyHash> drawn_;
+  std::unordered_set<Key, KeyHash> seen_;
   qint64 bytes_ = 0;
 };
 
@@ -404,12 +412,16 @@ class GameStyle final : public QProxyStyle {
                               bar->singleStep,
                               bar->upsideDown ? 1 : 0,
                               0};
-    const QPixmap& pixmap = Drawn().Find(key, size, ratio, [&](QPainter& drawing) {
+    const QPixmap* pixmap = Drawn().Find(key, size, ratio, [&](QPainter& drawing) {
       QStyleOptionSlider at = *bar;
       at.rect.moveTopLeft(QPoint(0, 0));
       QProxyStyle::drawComplexControl(control, &at, &drawing, widget);
     });
-    painter->drawPixmap(option->rect.topLeft(), pixmap);
+    if (pixmap == nullptr) {
+      QProxyStyle::drawComplexControl(control, option, painter, widget);
+      return;
+    }
+    painter->drawPixmap(option->rect.topLeft(), *pixmap);
   }
   // A check box's indicator in the game's window: the desktop style's with
   // the game's edge, drawn once for each size and state and then copied, as
@@ -432,7 +444,7 @@ class GameStyle final : public QProxyStyle {
                               qRound64(ratio * 1000),
                               std::max(1, qRound(ZoomOf(widget))),
                               static_cast<qint64>(option->direction)};
-    const QPixmap& pixmap = Drawn().Find(key, size, ratio, [&](QPainter& drawing) {
+    const QPixmap* pixmap = Drawn().Find(key, size, ratio, [&](QPainter& drawing) {
       if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
         QStyleOptionButton at = *button;
         at.rect.moveTopLeft(QPoint(0, 0));
@@ -445,7 +457,12 @@ class GameStyle final : public QProxyStyle {
         DrawEdge(PE_IndicatorCheckBox, &at, &drawing, widget);
       }
     });
-    painter->drawPixmap(option->rect.topLeft(), pixmap);
+    if (pixmap == nullptr) {
+      QProxyStyle::drawPrimitive(PE_IndicatorCheckBox, option, painter, widget);
+      DrawEdge(PE_IndicatorCheckBox, option, painter, widget);
+      return;
+    }
+    painter->drawPixmap(option->rect.topLeft(), *pixmap);
   }
   // The edges of the game's check boxes, entry and panes, in a colour that
   // stands out from the ground around them and from their inside.

@@ -15,6 +15,7 @@
 #include "platform/qt/desktop/FrameExtents.h"
 #include "platform/qt/window/Accessibility.h"
 #include "platform/qt/window/Look.h"
+#include "platform/qt/window/TextFit.h"
 
 namespace mixora::qt {
 namespace {
@@ -267,7 +268,7 @@ void MainFrame::ZoomBar() {
   barZoom_ = zoom;
   QFont font = barFont_;
   if (font.pointSizeF() > 0) {
-    font.setPointSizeF(barFont_.pointSizeF() * zoom);
+    font.setPointSizeF(ZoomedPoints(barFont_.pointSizeF(), zoom));
   } else if (font.pixelSize() > 0) {
     font.setPixelSize(qRound(barFont_.pixelSize() * zoom));
   }

@@ -151,6 +151,10 @@ QFont FittingFont(const QFont& base, const QStringList& lines, const QRectF& roo
   return font;
 }
 
+qreal ZoomedPoints(qreal points, qreal zoom) {
+  return std::max(std::round(points * zoom / kStepPoints) * kStepPoints, kStepPoints);
+}
+
 QStringList LinesOf(const QWidget* control, const QString& text) {
   if (qobject_cast<const QPlainTextEdit*>(control) != nullptr) return text.split(QLatin1Char('\n'));
   return {text};

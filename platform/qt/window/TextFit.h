@@ -29,6 +29,12 @@ bool LinesFit(const QFont& font, const QStringList& lines, const QRectF& room, b
 QFont FittingFont(const QFont& base, const QStringList& lines, const QRectF& room, bool stacked,
                   const QFont* lighter = nullptr);
 
+// A font's size zoomed, on the half-point grid (the nearest step): as the
+// window is dragged larger or smaller, the text keeps its size for a few
+// steps at a time, and the fonts, glyphs and measures of each size are made
+// once.
+qreal ZoomedPoints(qreal points, qreal zoom);
+
 // A control's text as lines (a pane's or a multi-line view's line feeds split it).
 QStringList LinesOf(const QWidget* control, const QString& text);
 
