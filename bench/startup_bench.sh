@@ -109,7 +109,10 @@ fi
 
 QT_QPA_PLATFORM=offscreen platform "offscreen"
 if command -v xvfb-run >/dev/null; then
-  MIXORA_BENCH_INNER=xcb xvfb-run -a -s "-screen 0 ${MIXORA_BENCH_SCREEN:-1920x1080}x24 -nolisten tcp" "$self" "$build" "$runs"
+  # -noreset: by default the server starts itself over each time its last
+  # client leaves, and the next program's start waits for that (some 25 ms,
+  # for the bare window and the game alike); a desktop's server never does.
+  MIXORA_BENCH_INNER=xcb xvfb-run -a -s "-screen 0 ${MIXORA_BENCH_SCREEN:-1920x1080}x24 -nolisten tcp -noreset" "$self" "$build" "$runs"
 else
   echo "Xvfb: skipped (xvfb-run is not installed)"
 fi
