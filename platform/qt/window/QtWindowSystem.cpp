@@ -364,6 +364,9 @@ void QtWindowSystem::SetWindowPos(Hwnd window, int16_t x, int16_t y, int16_t wid
     if (destroyed_) return;
     // The program's size and place, which the frame maps to the screen.
     frame_->PlaceLayout(QRect(x, y, std::max<int>(width, 1), std::max<int>(height, 1)));
+    // Placed before it is shown: its size is known, and its contents are
+    // made next.
+    if (!frame_->isVisible()) firstPaint_.Start(frame_.get());
     if (flags & SWP_SHOWWINDOW) {
       if (frame_->isVisible()) {
         frame_->show();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/qt/window/Arrivals.h"
+#include "platform/qt/window/PixelBuffer.h"
 #include "platform/qt/desktop/SingleInstance.h"
 #include "shell/WindowSystem.h"
 
@@ -187,6 +188,7 @@ class QtWindowSystem : public WindowSystem {
   bool puzzleShown_ = false;  // a puzzle was shown and is still to be told
   bool puzzleTold_ = false;   // the puzzle was told since the last command
   Arrivals arrivals_;
+  PixelBufferPrefault firstPaint_;  // the main window's buffer, made ready before it is shown
 };
 
 }  // namespace mixora::qt
