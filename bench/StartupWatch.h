@@ -40,6 +40,17 @@ inline int MappedLibraries() {
   return static_cast<int>(files.size());
 }
 
+// One timed step: the resize with its repaint (kept out of line, so that a
+// profiler can be told to look at these alone).
+[[gnu::noinline]] inline void ResizeStep(QWidget* window, QSize wanted) {
+  window->resize(wanted);
+  window->repaint();
+}
+[[gnu::noinline]] inline void DragStep(QWidget* window, QSize wanted) {
+  window->resize(wanted);
+  window->repaint();
+}
+
 // Resizes the window by turns to a tenth smaller and back, each time
 // repainting it at once, as many times as MIXORA_BENCH_RESIZES says; gives
 // the median time of one resize with its repaint in microseconds (0: none
@@ -54,8 +65,7 @@ inline double MedianResizeMicroseconds(QWidget* window) {
     QElapsedTimer timer;
     timer.start();
     const QSize wanted = i % 2 == 0 ? small : large;
-    window->resize(wanted);
-    window->repaint();
+    ResizeStep(window, wanted);
     took.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000);
     // The window system's answer comes before the next, as between two
     // steps of a drag.
@@ -85,8 +95,7 @@ inline double MedianDragMicroseconds(QWidget* window) {
     const QSize wanted = start + step * out;
     QElapsedTimer timer;
     timer.start();
-    window->resize(wanted);
-    window->repaint();
+    DragStep(window, wanted);
     took.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000);
     QElapsedTimer answer;
     answer.start();

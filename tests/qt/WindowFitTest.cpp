@@ -676,6 +676,34 @@ TEST_F(GameStylePartsTest, CopiedPartsLookAsTheDesktopStyleDrawsThem) {
     EXPECT_LE(difference, 2);
   }
 
+  // A menu bar's items, beside the same bar drawn by the desktop's style
+  // alone: as they are, with one item turned off, and on again.
+  QWidget plain;
+  auto* ours = new QMenuBar(client_);
+  auto* theirs = new QMenuBar(&plain);
+  theirs->setStyle(base_.get());
+  for (QMenuBar* bar : {ours, theirs}) {
+    for (const char* title : {"&File", "&Options", "S&kip", "&Help"}) bar->addMenu(QString::fromLatin1(title));
+    bar->setPalette(client_->palette());
+    bar->setFont(client_->font());
+    bar->resize(360, bar->sizeHint().height());
+  }
+  for (const bool enabled : {true, false, true, false}) {
+    SCOPED_TRACE(enabled);
+    for (QMenuBar* bar : {ours, theirs}) bar->actions().at(1)->setEnabled(enabled);
+    const QImage mine = ours->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage desktop = theirs->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(mine.size(), desktop.size());
+    int most = 0;
+    for (int y = 0; y < mine.height(); ++y) {
+      for (int x = 0; x < mine.width(); ++x) {
+        const QRgb a = mine.pixel(x, y), b = desktop.pixel(x, y);
+        most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      }
+    }
+    EXPECT_LE(most, 2);
+  }
+
   for (const int width : {1, 2, 3, 1}) {
     SCOPED_TRACE(width);
     auto* box = new QFrame(client_);

@@ -94,9 +94,13 @@ void QtWindowSystem::Fit(Child& child) {
 }
 
 void QtWindowSystem::PlaceChild(Child& child) {
+  if (child.widget != nullptr) PlaceChild(child, frame_->ContentOffset(zoom_));
+}
+
+void QtWindowSystem::PlaceChild(Child& child, QPoint offset) {
   QWidget* w = child.widget;
   if (w == nullptr) return;
-  w->setGeometry(Scaled(child.design, zoom_, frame_->ContentOffset(zoom_)));
+  w->setGeometry(Scaled(child.design, zoom_, offset));
   if (child.kind == Kind::Icon && IsIconName(child.text.c_str())) {
     auto* label = static_cast<QLabel*>(w);
     // The same picture again (a size between two of its pixel sizes) is
@@ -110,8 +114,9 @@ void QtWindowSystem::ApplyZoom(qreal zoom) {
   if (destroyed_) return;
   zoom_ = zoom;
   SetZoomOfArea(frame_->client(), zoom);
+  const QPoint offset = frame_->ContentOffset(zoom);
   for (auto& [handle, child] : children_) {
-    PlaceChild(child);
+    PlaceChild(child, offset);
     Fit(child);
   }
 }

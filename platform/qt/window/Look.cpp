@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QIconEngine>
+#include <QMenuBar>
 #include <QFrame>
 #include <QPainter>
 #include <QPalette>
@@ -238,7 +239,11 @@ QColor GroundOf(const QWidget* widget, const QStyleOption* option) {
 // again by numbers that say everything the picture was drawn from.
 class DrawnParts {
  public:
-  using Key = std::array<qint64, 18>;
+  struct Key {
+    std::array<qint64, 18> numbers{};
+    QString text;  // and the font, where there is text
+    bool operator==(const Key&) const = default;
+  };
   // The picture for `key`: made with `draw` the second time the key is
   // met; none the first time (a size passed once in a drag, drawn in place
   // as it is).
@@ -268,8 +273,8 @@ class DrawnParts {
   static constexpr size_t kMostSeen = 4096;
   struct KeyHash {
     size_t operator()(const Key& key) const {
-      size_t h = 1469598103934665603ULL;
-      for (const qint64 v : key) h = (h ^ static_cast<size_t>(v)) * 1099511628211ULL;
+      size_t h = qHash(key.text);
+      for (const qint64 v : key.numbers) h = (h ^ static_cast<size_t>(v)) * 1099511628211ULL;
       return h;
     }
   };
@@ -376,7 +381,40 @@ class GameStyle final : public QProxyStyle {
       DrawBand(painter, option->rect, option->palette.color(QPalette::WindowText), frame->lineWidth);
       return;
     }
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuBarItem && item != nullptr && qobject_cast<const QMenuBar*>(widget) != nullptr) {
+      DrawBarItem(item, painter, widget);
+      return;
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
+  }
+  // An item of a menu bar, its text laid out and drawn at every paint: once
+  // for each text, font, size and state, then copied.
+  void DrawBarItem(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget* widget) const {
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1;
+    const QSize size = item->rect.size();
+    if (size.isEmpty() || size.width() > 2048 || size.height() > 1024 || painter->opacity() != 1) {
+      QProxyStyle::drawControl(CE_MenuBarItem, item, painter, widget);
+      return;
+    }
+    const DrawnParts::Key key{{3, static_cast<qint64>(item->state), size.width(), size.height(),
+                               item->palette.cacheKey(), qRound64(ratio * 1000), static_cast<qint64>(item->direction),
+                               static_cast<qint64>(item->menuItemType), static_cast<qint64>(item->checkType),
+                               item->checked ? 1 : 0, item->icon.cacheKey(), item->maxIconWidth,
+                               styleHint(SH_UnderlineShortcut, item, widget)},
+                              item->text + QChar(0) + painter->font().key() + QChar(0) + item->font.key()};
+    const QPixmap* pixmap = Drawn().Find(key, size, ratio, [&](QPainter& drawing) {
+      QStyleOptionMenuItem at = *item;
+      at.rect.moveTopLeft(QPoint(0, 0));
+      drawing.setFont(painter->font());
+      drawing.setPen(painter->pen());
+      QProxyStyle::drawControl(CE_MenuBarItem, &at, &drawing, widget);
+    });
+    if (pixmap == nullptr) {
+      QProxyStyle::drawControl(CE_MenuBarItem, item, painter, widget);
+      return;
+    }
+    painter->drawPixmap(item->rect.topLeft(), *pixmap);
   }
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                           const QWidget* widget) const override {
@@ -394,7 +432,7 @@ class GameStyle final : public QProxyStyle {
       QProxyStyle::drawComplexControl(control, option, painter, widget);
       return;
     }
-    const DrawnParts::Key key{1,
+    const DrawnParts::Key key{{1,
                               static_cast<qint64>(bar->state),
                               size.width(),
                               size.height(),
@@ -411,7 +449,8 @@ class GameStyle final : public QProxyStyle {
                               bar->pageStep,
                               bar->singleStep,
                               bar->upsideDown ? 1 : 0,
-                              0};
+                              0},
+                             {}};
     const QPixmap* pixmap = Drawn().Find(key, size, ratio, [&](QPainter& drawing) {
       QStyleOptionSlider at = *bar;
       at.rect.moveTopLeft(QPoint(0, 0));
@@ -436,14 +475,15 @@ class GameStyle final : public QProxyStyle {
     }
     constexpr int kShownStates = State_Enabled | State_Sunken | State_Off | State_NoChange | State_On | State_HasFocus |
                                  State_MouseOver | State_KeyboardFocusChange | State_Active | State_ReadOnly;
-    const DrawnParts::Key key{2,
+    const DrawnParts::Key key{{2,
                               static_cast<qint64>(option->state) & kShownStates,
                               size.width(),
                               size.height(),
                               option->palette.cacheKey(),
                               qRound64(ratio * 1000),
                               std::max(1, qRound(ZoomOf(widget))),
-                              static_cast<qint64>(option->direction)};
+                              static_cast<qint64>(option->direction)},
+                             {}};
     const QPixmap* pixmap = Drawn().Find(key, size, ratio, [&](QPainter& drawing) {
       if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
         QStyleOptionButton at = *button;

@@ -154,7 +154,10 @@ class QtWindowSystem : public WindowSystem {
   void ShowMainNow();
   void ShowMain(int command);
   QPixmap IconPixmap(const char* name, qreal ratio, qreal zoom = 1);
+  // At its place in the zoomed layout; `offset` is the content's (the same
+  // for every control, and worked out from the menu bar's height).
   void PlaceChild(Child& child);
+  void PlaceChild(Child& child, QPoint offset);
   void ApplyZoom(qreal zoom);
   void ReduceFontToFitScreen();
   void Command(uint16_t command, LPARAM lParam);
