@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # What building and running the game needs.
-play_packages=(cmake g++ make pkgconf qt6-base-dev libsdl2-dev libxcb1-dev libsqlite3-dev)
+play_packages=(cmake g++ make pkgconf qt6-base-dev libsdl2-dev libxcb1-dev libsqlite3-dev libfontconfig-dev)
 # What the tests add: GoogleTest, the word list tool and its dictionaries,
 # the X, Wayland and accessibility servers and tools the tests start and
 # drive, the desktop's validators, what looks at screens and pages, and the

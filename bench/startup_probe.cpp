@@ -7,6 +7,7 @@
 
 #include "bench/StartupWatch.h"
 #include "platform/qt/desktop/Display.h"
+#include "platform/qt/desktop/FontConfiguration.h"
 #include "platform/qt/window/MainFrame.h"
 #include "platform/qt/game/DesktopProgram.h"
 #include "platform/qt/desktop/SettingsLocation.h"
@@ -19,7 +20,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "startup_probe: %s\n", reason.c_str());
     return 1;
   }
+  // As the game starts.
+  qt::FontConfigurationAhead fonts;
   QApplication app(argc, argv);
+  fonts.Wait();
   QApplication::setQuitOnLastWindowClosed(false);
 
   // The game's own sound and print modules, wherever this probe is built.

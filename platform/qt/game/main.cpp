@@ -9,6 +9,7 @@
 
 #include "platform/qt/desktop/CloseSignals.h"
 #include "platform/qt/desktop/Display.h"
+#include "platform/qt/desktop/FontConfiguration.h"
 #include "platform/qt/game/DesktopProgram.h"
 #include "platform/qt/window/MainFrame.h"
 #include "platform/qt/desktop/SettingsLocation.h"
@@ -25,11 +26,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Mixora1: cannot open a window: %s\n", reason.c_str());
     return 1;
   }
+  // Read while the application object is made.
+  qt::FontConfigurationAhead fonts;
   std::unique_ptr<QApplication> app;
   {
     const qt::StartupGuard guard("Mixora1");
     app = std::make_unique<QApplication>(argc, argv);
   }
+  fonts.Wait();
   QApplication::setApplicationName(QStringLiteral("Mixora1"));
   QGuiApplication::setDesktopFileName(QStringLiteral("mixora1"));
   QApplication::setQuitOnLastWindowClosed(false);
