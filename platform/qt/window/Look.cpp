@@ -241,7 +241,8 @@ class DrawnParts {
  public:
   struct Key {
     std::array<qint64, 18> numbers{};
-    QString text;  // and the font, where there is text
+    QString text;  // where there is text, and its fonts
+    QFont font, itemFont;
     bool operator==(const Key&) const = default;
   };
   // The picture for `key`: made with `draw` the second time the key is
@@ -273,7 +274,7 @@ class DrawnParts {
   static constexpr size_t kMostSeen = 4096;
   struct KeyHash {
     size_t operator()(const Key& key) const {
-      size_t h = qHash(key.text);
+      size_t h = qHashMulti(0, key.text, key.font, key.itemFont);
       for (const qint64 v : key.numbers) h = (h ^ static_cast<size_t>(v)) * 1099511628211ULL;
       return h;
     }
@@ -402,7 +403,7 @@ class GameStyle final : public QProxyStyle {
                                static_cast<qint64>(item->menuItemType), static_cast<qint64>(item->checkType),
                                item->checked ? 1 : 0, item->icon.cacheKey(), item->maxIconWidth,
                                styleHint(SH_UnderlineShortcut, item, widget)},
-                              item->text + QChar(0) + painter->font().key() + QChar(0) + item->font.key()};
+                              item->text, painter->font(), item->font};
     const QPixmap* pixmap = Drawn().Find(key, size, ratio, [&](QPainter& drawing) {
       QStyleOptionMenuItem at = *item;
       at.rect.moveTopLeft(QPoint(0, 0));
@@ -450,6 +451,8 @@ class GameStyle final : public QProxyStyle {
                               bar->singleStep,
                               bar->upsideDown ? 1 : 0,
                               0},
+                             {},
+                             {},
                              {}};
     const QPixmap* pixmap = Drawn().Find(key, size, ratio, [&](QPainter& drawing) {
       QStyleOptionSlider at = *bar;
@@ -483,6 +486,8 @@ class GameStyle final : public QProxyStyle {
                               qRound64(ratio * 1000),
                               std::max(1, qRound(ZoomOf(widget))),
                               static_cast<qint64>(option->direction)},
+                             {},
+                             {},
                              {}};
     const QPixmap* pixmap = Drawn().Find(key, size, ratio, [&](QPainter& drawing) {
       if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {

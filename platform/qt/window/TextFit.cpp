@@ -78,7 +78,7 @@ QSizeF MeasuredExtent(const QFont& font, const QStringList& lines, bool stacked)
 // measured is kept, for as many texts and sizes as a run of the game meets.
 QSizeF LinesExtent(const QFont& font, const QStringList& lines, bool stacked) {
   struct Key {
-    QString font;
+    QFont font;
     QStringList lines;
     bool stacked;
     bool operator==(const Key&) const = default;
@@ -87,7 +87,7 @@ QSizeF LinesExtent(const QFont& font, const QStringList& lines, bool stacked) {
     size_t operator()(const Key& k) const { return qHashMulti(0, k.font, k.lines, k.stacked); }
   };
   static auto* measured = new std::unordered_map<Key, QSizeF, KeyHash>;
-  Key key{font.key(), lines, stacked};
+  Key key{font, lines, stacked};
   if (const auto at = measured->find(key); at != measured->end()) return at->second;
   if (measured->size() >= 4096) measured->clear();
   const QSizeF extent = MeasuredExtent(font, lines, stacked);
