@@ -198,11 +198,34 @@ QColor EdgeColour(const QPalette& palette, const QColor& inside, const QColor& o
 namespace {
 
 // A band `width` pixels wide along the inside of `rect`.
+// The raster engine hands a fill or copy of about a hundred rows or more to
+// worker threads, in pieces: for a part a few pixels wide, waking them and
+// waiting for them takes far longer than the drawing. A tall, narrow fill or
+// copy is made in bands short enough to be made at once (only at whole pixel
+// ratios, where a band's edge falls on a pixel's edge).
+int BandRows(qreal ratio) { return std::max(1, static_cast<int>(90 / std::max<qreal>(ratio, 1))); }
+bool Tall(const QRect& rect, qreal ratio) {
+  return ratio >= 1 && ratio == std::floor(ratio) && rect.width() <= 64 && rect.height() > BandRows(ratio);
+}
+qreal RatioOf(const QPainter* painter) {
+  return painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1;
+}
+void FillNarrow(QPainter* painter, const QRect& r, const QColor& colour) {
+  const qreal ratio = RatioOf(painter);
+  if (!Tall(r, ratio)) {
+    painter->fillRect(r, colour);
+    return;
+  }
+  for (int top = r.top(); top <= r.bottom(); top += BandRows(ratio)) {
+    painter->fillRect(QRect(r.left(), top, r.width(), std::min(BandRows(ratio), r.bottom() - top + 1)), colour);
+  }
+}
+
 void DrawBand(QPainter* painter, const QRect& r, const QColor& colour, int width) {
   painter->fillRect(QRect(r.left(), r.top(), r.width(), width), colour);
   painter->fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), colour);
-  painter->fillRect(QRect(r.left(), r.top(), width, r.height()), colour);
-  painter->fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), colour);
+  FillNarrow(painter, QRect(r.left(), r.top(), width, r.height()), colour);
+  FillNarrow(painter, QRect(r.right() - width + 1, r.top(), width, r.height()), colour);
 }
 
 // A focus mark: a rectangle two pixels wide (more when zoomed) along the
@@ -463,7 +486,17 @@ class GameStyle final : public QProxyStyle {
       QProxyStyle::drawComplexControl(control, option, painter, widget);
       return;
     }
-    painter->drawPixmap(option->rect.topLeft(), *pixmap);
+    const QPoint at = option->rect.topLeft();
+    const QRect whole(QPoint(0, 0), size);
+    if (!Tall(whole, ratio)) {
+      painter->drawPixmap(at, *pixmap);
+      return;
+    }
+    for (int top = 0; top < size.height(); top += BandRows(ratio)) {
+      const QRect band(0, top, size.width(), std::min(BandRows(ratio), size.height() - top));
+      const QRectF from(band.left() * ratio, band.top() * ratio, band.width() * ratio, band.height() * ratio);
+      painter->drawPixmap(QRectF(band.translated(at)), *pixmap, from);
+    }
   }
   // A check box's indicator in the game's window: the desktop style's with
   // the game's edge, drawn once for each size and state and then copied, as
