@@ -51,24 +51,22 @@ inline int MappedLibraries() {
   window->repaint();
 }
 
-// Resizes the window by turns to a tenth smaller and back, each time
-// repainting it at once, as many times as MIXORA_BENCH_RESIZES says; gives
-// the median time of one resize with its repaint in microseconds (0: none
-// asked for).
-inline double MedianResizeMicroseconds(QWidget* window) {
+// Steps the window through `sizes(i)` for i below MIXORA_BENCH_RESIZES,
+// each step timed by `step` with its repaint and then answered by the window
+// system before the next, as between two steps of a drag: the median step in
+// microseconds (0: none asked for).
+template <typename Sizes>
+double MedianStepMicroseconds(QWidget* window, void (*step)(QWidget*, QSize), Sizes sizes) {
   const char* asked = std::getenv("MIXORA_BENCH_RESIZES");
   const int times = asked != nullptr ? std::atoi(asked) : 0;
   if (times <= 0) return 0;
-  const QSize large = window->size(), small = large * 0.9;
   std::vector<double> took;
   for (int i = 0; i < times; ++i) {
+    const QSize wanted = sizes(i, times);
     QElapsedTimer timer;
     timer.start();
-    const QSize wanted = i % 2 == 0 ? small : large;
-    ResizeStep(window, wanted);
+    step(window, wanted);
     took.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000);
-    // The window system's answer comes before the next, as between two
-    // steps of a drag.
     QElapsedTimer answer;
     answer.start();
     do {
@@ -79,32 +77,19 @@ inline double MedianResizeMicroseconds(QWidget* window) {
   return took[took.size() / 2];
 }
 
-// The window dragged larger by about one hundredth of its size at a time,
-// then back, each step repainted at once and answered, as many steps as
-// MIXORA_BENCH_RESIZES says: the median time of one step with its repaint
-// in microseconds (0: none asked for). Unlike the resizes above, each step
-// meets sizes not met before.
+// By turns a tenth smaller and back.
+inline double MedianResizeMicroseconds(QWidget* window) {
+  const QSize large = window->size(), small = large * 0.9;
+  return MedianStepMicroseconds(window, ResizeStep, [&](int i, int) { return i % 2 == 0 ? small : large; });
+}
+
+// Dragged larger by about one hundredth of its size at a time, then back:
+// unlike the resizes above, each step meets sizes not met before.
 inline double MedianDragMicroseconds(QWidget* window) {
-  const char* asked = std::getenv("MIXORA_BENCH_RESIZES");
-  const int times = asked != nullptr ? std::atoi(asked) : 0;
-  if (times <= 0) return 0;
   const QSize start = window->size(), step(std::max(start.width() / 100, 1), std::max(start.height() / 100, 1));
-  std::vector<double> took;
-  for (int i = 0; i < times; ++i) {
-    const int out = i < (times + 1) / 2 ? i + 1 : times - i - 1;
-    const QSize wanted = start + step * out;
-    QElapsedTimer timer;
-    timer.start();
-    DragStep(window, wanted);
-    took.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000);
-    QElapsedTimer answer;
-    answer.start();
-    do {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    } while (answer.elapsed() < 20 || (window->size() != wanted && answer.elapsed() < 2000));
-  }
-  std::sort(took.begin(), took.end());
-  return took[took.size() / 2];
+  return MedianStepMicroseconds(window, DragStep, [&](int i, int times) {
+    return start + step * (i < (times + 1) / 2 ? i + 1 : times - i - 1);
+  });
 }
 
 inline void Report(QWidget* window) {
