@@ -1,18 +1,18 @@
 #include "platform/qt/window/Look.h"
 
 #include <QApplication>
-#include <QHash>
+#include <QFrame>
+#include <QHashFunctions>
 #include <QIconEngine>
 #include <QMenuBar>
-#include <QFrame>
 #include <QPainter>
 #include <QPalette>
-#include <QtMath>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTextDocument>
+#include <QtMath>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -20,7 +20,6 @@
 #include <map>
 #include <set>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -197,7 +196,6 @@ QColor EdgeColour(const QPalette& palette, const QColor& inside, const QColor& o
 
 namespace {
 
-// A band `width` pixels wide along the inside of `rect`.
 // The raster engine hands a fill or copy of about a hundred rows or more to
 // worker threads, in pieces: for a part a few pixels wide, waking them and
 // waiting for them takes far longer than the drawing. A tall, narrow fill or
@@ -221,6 +219,7 @@ void FillNarrow(QPainter* painter, const QRect& r, const QColor& colour) {
   }
 }
 
+// A band `width` pixels wide along the inside of `rect`.
 void DrawBand(QPainter* painter, const QRect& r, const QColor& colour, int width) {
   painter->fillRect(QRect(r.left(), r.top(), r.width(), width), colour);
   painter->fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), colour);
