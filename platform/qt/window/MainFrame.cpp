@@ -451,7 +451,10 @@ bool MainFrame::event(QEvent* event) {
         const QSize start = StartInner();
         if (start.isValid()) innerSize_ = start;
       }
-      if (!isMaximized() && !isFullScreen() && size() != WantedInner()) Fit();
+      // Refitted at once where the frame changes the size wanted; another
+      // size the window manager gave meanwhile may be the player's maximize,
+      // which the start-up placement below leaves a moment to be told.
+      if (!isMaximized() && !isFullScreen() && WantedInner() != ourInner_) Fit();
     }
   }
   if (type == QEvent::Move || type == QEvent::Show || type == QEvent::WindowActivate) Recentre();
