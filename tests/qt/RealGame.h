@@ -1,6 +1,6 @@
 // The game's own executable (MIXORA1_PATH) started in the test's current
-// folder, on the X server, silent; ended (killed if need be) when the test
-// ends. Closing goes through the X probe (MIXORA_XPROBE_PATH), as a close
+// folder, on the X server, silent (or with its sound written to `soundFile`
+// by SDL's disk driver); ended (killed if need be) when the test ends. Closing goes through the X probe (MIXORA_XPROBE_PATH), as a close
 // button does.
 #pragma once
 
@@ -13,9 +13,10 @@ namespace mixora::qt::testing {
 
 class RealGame {
  public:
-  RealGame() {
+  explicit RealGame(const QString& soundFile = {}) {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("SDL_AUDIODRIVER", "dummy");
+    e.insert("SDL_AUDIODRIVER", soundFile.isEmpty() ? "dummy" : "disk");
+    if (!soundFile.isEmpty()) e.insert("SDL_DISKAUDIOFILE", soundFile);
     e.insert("QT_QPA_PLATFORM", "xcb");
     process_.setProcessEnvironment(e);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "RealGame.h"
 #include "RunTool.h"
 
 namespace mixora::qt::testing {
@@ -54,15 +55,9 @@ TEST(XvfbSignalTest, ASignalClosesTheGameAsItsWindowsCloseButtonDoes) {
                                  "\r\nVerbal=" + (spoken ? "1" : "0") + "\r\nMath=1\r\nLevel=111\r\n";
     env.WriteSettings(settings);
     const QString raw = QString::fromStdString(env.root()) + "/sound.raw";
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("SDL_AUDIODRIVER", "disk");
-    e.insert("SDL_DISKAUDIOFILE", raw);
-    e.insert("QT_QPA_PLATFORM", "xcb");
-    QProcess game;
-    game.setProcessEnvironment(e);
-    game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    game.start(QStringLiteral(MIXORA1_PATH), {});
-    ASSERT_TRUE(game.waitForStarted(10000));
+    RealGame real(raw);
+    ASSERT_TRUE(real.Start());
+    QProcess& game = real.process();
     // Its own window (other windows of that title may be on this display).
     const Outcome found = ShownWindow(game.processId(), "^Kid's Mixoras");
     ASSERT_TRUE(found.ok && found.code == 0) << found.out.toStdString();
@@ -79,9 +74,7 @@ TEST(XvfbSignalTest, ASignalClosesTheGameAsItsWindowsCloseButtonDoes) {
     }
     ASSERT_EQ(game.state(), QProcess::Running);
     for (int number : c.sent) ASSERT_EQ(kill(static_cast<pid_t>(game.processId()), number), 0);
-    const bool ended = game.waitForFinished(20000);
-    if (!ended) game.kill();
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(game.waitForFinished(20000));
     EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(game.exitCode(), 0);
     EXPECT_EQ(env.ReadSettings(), settings);
