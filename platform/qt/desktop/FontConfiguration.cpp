@@ -4,6 +4,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/qt/desktop/ThreadBeside.h"
+
 #ifdef MIXORA_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -32,7 +34,7 @@ FontConfigurationAhead::FontConfigurationAhead() {
   if (!DisplayServerAhead()) return;
   try {
     // The library's own, shared with the toolkit: read once, kept.
-    thread_ = std::thread([] { FcInit(); });
+    thread_ = ThreadBeside([] { FcInit(); });
   } catch (const std::system_error&) {
     // No thread to be had: the toolkit reads it as it needs it.
   }

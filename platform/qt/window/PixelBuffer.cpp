@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "platform/qt/desktop/ThreadBeside.h"
+
 namespace mixora::qt {
 namespace {
 
@@ -46,7 +48,7 @@ void PixelBufferPrefault::Start(QWidget* window) {
   const uintptr_t begin = first & ~(page - 1);
   const uintptr_t end = first + static_cast<uintptr_t>(image->sizeInBytes());
   try {
-    thread_ = std::thread([begin, end] {
+    thread_ = ThreadBeside([begin, end] {
       for (uintptr_t at = begin; at < end; at += kPiece) {
         // Fails on a kernel older than 5.14, and once the buffer is gone
         // (a window resized or closed meanwhile): the rest is left as it is.
