@@ -103,7 +103,7 @@ platform() {
 }
 
 if [ "${MIXORA_BENCH_INNER:-}" = xcb ]; then
-  QT_QPA_PLATFORM=xcb platform "Xvfb"
+  QT_QPA_PLATFORM=xcb platform "Xvfb${DBUS_SESSION_BUS_ADDRESS:+, with a session bus}"
   exit 0
 fi
 
@@ -112,7 +112,13 @@ if command -v xvfb-run >/dev/null; then
   # -noreset: by default the server starts itself over each time its last
   # client leaves, and the next program's start waits for that (some 25 ms,
   # for the bare window and the game alike); a desktop's server never does.
-  MIXORA_BENCH_INNER=xcb xvfb-run -a -s "-screen 0 ${MIXORA_BENCH_SCREEN:-1920x1080}x24 -nolisten tcp -noreset" "$self" "$build" "$runs"
+  # A session bus of its own, as every desktop session has one: the toolkit
+  # connects to it as it starts (for screen readers), in the bare window as
+  # in the game. Without one it tries to start one at each start (a fork and
+  # exec of dbus-launch), which no desktop pays.
+  bus=()
+  if command -v dbus-run-session >/dev/null; then bus=(dbus-run-session --); fi
+  MIXORA_BENCH_INNER=xcb "${bus[@]}" xvfb-run -a -s "-screen 0 ${MIXORA_BENCH_SCREEN:-1920x1080}x24 -nolisten tcp -noreset" "$self" "$build" "$runs"
 else
   echo "Xvfb: skipped (xvfb-run is not installed)"
 fi
