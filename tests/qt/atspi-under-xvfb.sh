@@ -34,6 +34,21 @@ for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
   sleep 0.25
 done
+# A desktop whose panel shows the programs' menus (a global menu) has its
+# registrar on the session bus; the game's menus stay in its window.
+/usr/bin/python3 -c '
+import sys
+from gi.repository import Gio, GLib
+loop = GLib.MainLoop()
+Gio.bus_own_name(Gio.BusType.SESSION, "com.canonical.AppMenu.Registrar", Gio.BusNameOwnerFlags.NONE,
+                 None, lambda *a: print("owned", flush=True), lambda *a: loop.quit())
+loop.run()' > "$work/registrar" 2>&1 &
+registrar=$!
+trap 'kill "$pid" "$bus" "$registrar" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+for i in $(seq 40); do
+  grep -q owned "$work/registrar" && break
+  sleep 0.25
+done
 (cd "$work" && exec "$game" >/dev/null 2>&1) &
 pid=$!
 # Once the level is chosen, its name is in the title: the game is going.

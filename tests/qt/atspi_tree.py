@@ -5,8 +5,9 @@ shortcut text (the shortcut as the key binding), no hidden control in the
 tree, that a new puzzle and a new score raise one text change each, with
 the text as read, and a new title one name change; that each puzzle asked
 is told once on the answer entry and the focus comes back to it after a
-command by its letter on the menu bar; and, the window given a client area
-smaller than the layout, that every control is inside it.
+command by its letter on the menu bar; that the menu bar stays in the
+window where the desktop offers a global menu; and, the window given a
+client area smaller than the layout, that every control is inside it.
 Prints the tree it read. Argument: the game's X window."""
 import subprocess
 import sys
@@ -167,6 +168,12 @@ def main():
     for name in by_name:
         if name and "loading" in name:
             failures.append("the loading text is in the tree: %r" % name)
+    # The menus are the window's own, on its menu bar, also where the
+    # desktop offers a global menu.
+    bars = [node for _, node in nodes if node.getRoleName() == "menu bar"]
+    if len(bars) != 1 or not bars[0].getState().contains(pyatspi.STATE_SHOWING):
+        failures.append("the window shows %d menu bars of %d" % (
+            sum(1 for bar in bars if bar.getState().contains(pyatspi.STATE_SHOWING)), len(bars)))
     for _, role, _, _, keys in expect("Print...", "menu item"):
         if "P" not in keys:
             failures.append("Print... has the key binding %r" % keys)

@@ -41,6 +41,12 @@ constexpr int kSaveDelayMs = 500;
 }  // namespace
 
 MainFrame::MainFrame() {
+  // The menus are the window's own: on its menu bar, zoomed with it and
+  // opened by their letters as the game has them, also on a desktop whose
+  // panel shows the programs' menus (a global menu), which would take the bar
+  // out of the window. Not asking the desktop for one also spares the start a
+  // call to the session bus.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   // Made here, after every member is set: a new child already sends events.
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("client"));
