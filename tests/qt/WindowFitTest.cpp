@@ -343,6 +343,59 @@ TEST_F(TextFitTest, TheMenuBarGrowsWithTheContent) {
   }
 }
 
+// A step of a resize lays the menu bar's items out once, in the font of the
+// new zoom: on the way the bar never shows its overflow button (its items in
+// one font laid out in a bar sized for the other, taken for items that do
+// not fit), it ends as tall as its items need, and they stand where a new
+// layout of the bar puts them. Where the window is too narrow for them, the
+// button shows, as tall as the bar.
+TEST_F(TextFitTest, AResizeLaysTheMenuBarOutOnceInItsNewZoom) {
+  StartToResize();
+  const QSize design = frame()->designClientSize();
+  const int bar = BarAtTheLayoutsSize();
+  QMenuBar* menuBar = frame()->menuBar();
+  auto* more = menuBar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+  ASSERT_NE(more, nullptr);
+  struct Shows : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Show) ++count;
+      return false;
+    }
+  } shows;
+  more->installEventFilter(&shows);
+  const auto places = [menuBar] {
+    std::vector<QRect> rects;
+    for (QAction* a : menuBar->actions()) rects.push_back(menuBar->actionGeometry(a));
+    return rects;
+  };
+  // Smaller and larger by steps whose fonts differ, and by leaps.
+  for (const qreal zoom : {2.0, 1.9, 1.7, 2.3, 2.5, 1.2, 1.0, 3.0, 2.7}) {
+    SCOPED_TRACE(zoom);
+    frame()->resize(qRound(design.width() * zoom), qRound((design.height() + bar) * zoom));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shows.count, 0);
+    EXPECT_TRUE(more->isHidden());
+    EXPECT_EQ(menuBar->height(), menuBar->heightForWidth(menuBar->width()));
+    EXPECT_EQ(frame()->client()->geometry().top(), menuBar->geometry().bottom() + 1);
+    const std::vector<QRect> shown = places();
+    QEvent again(QEvent::FontChange);
+    QCoreApplication::sendEvent(menuBar, &again);
+    EXPECT_EQ(places(), shown);
+    for (const QRect& r : shown) EXPECT_TRUE(menuBar->rect().contains(r));
+  }
+  // The narrowest window: the items overflow the bar at the desktop's font.
+  frame()->resize(frame()->minimumSize());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(more->isVisible());
+  EXPECT_LE(more->geometry().bottom(), menuBar->rect().bottom());
+  EXPECT_GE(more->height() * 2, menuBar->height());
+  frame()->resize(qRound(design.width() * 2.0), qRound((design.height() + bar) * 2.0));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(more->isHidden());
+  for (QAction* a : menuBar->actions()) EXPECT_TRUE(menuBar->rect().contains(menuBar->actionGeometry(a)));
+}
+
 // The controls' own parts zoom with their texts: at twice the layout's
 // size the check boxes' indicators, the panes' scroll bars and the frames
 // are twice theirs. The operations' signs read at the layout's own size:

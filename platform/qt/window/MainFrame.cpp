@@ -1,6 +1,7 @@
 #include "platform/qt/window/MainFrame.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -10,6 +11,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "platform/qt/desktop/FrameExtents.h"
@@ -40,6 +42,70 @@ constexpr int kSaveDelayMs = 500;
 
 }  // namespace
 
+// The window's menu bar. The toolkit's bar lays its items out again at every
+// new size, its height included, and the window's layout gives it the
+// window's new width before the bar's zoom for that width is known: a step
+// of a resize laid the items out three times, the first in the old font at
+// the new width. Each time the new font's items stood in a bar still as low
+// as for the old one, where they are taken for items that overflow it: the
+// bar showed its overflow button, only to hide it again (and each showing
+// asks the X server where the pointer is). Here the bar takes its zoom as it
+// takes its new width, and lays its items out once.
+class ZoomedMenuBar final : public QMenuBar {
+ public:
+  using QMenuBar::QMenuBar;
+  // Asked as the bar takes a new size: whether it gave the bar a new font
+  // or margins (`TakeZoom`), with which the bar has laid its items out at
+  // that size.
+  std::function<bool()> onResize;
+
+  // The font and margins of a new zoom, the items laid out in them once: in
+  // a bar as tall as they may be, which the window's layout then gives its
+  // own height.
+  void TakeZoom(const QFont& font, bool marginsChanged) {
+    const bool was = std::exchange(resizing_, true);
+    resize(width(), std::max(height(), 4 * QFontMetrics(font).height()));
+    if (font != this->font()) {
+      setFont(font);
+    } else if (marginsChanged) {
+      QEvent changed(QEvent::StyleChange);
+      QCoreApplication::sendEvent(this, &changed);
+    }
+    resizing_ = was;
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    if (onResize && !std::exchange(resizing_, true)) {
+      const bool rezoomed = onResize();
+      resizing_ = false;
+      if (rezoomed) {
+        QWidget::resizeEvent(event);
+        return;
+      }
+    }
+    // The items' places follow from the bar's width alone. Its height moves
+    // the overflow button and the corner widgets only, and tells which items
+    // overflow, which none does in a bar as tall as they need.
+    if (event->oldSize().width() == event->size().width() && cornerWidget(Qt::TopLeftCorner) == nullptr &&
+        cornerWidget(Qt::TopRightCorner) == nullptr) {
+      const int needs = heightForWidth(width());  // and lays out items that are due for it
+      if (!Overflows() && height() >= needs) {
+        QWidget::resizeEvent(event);
+        return;
+      }
+    }
+    QMenuBar::resizeEvent(event);
+  }
+
+ private:
+  bool Overflows() const {
+    const auto* more = findChild<QWidget*>(QStringLiteral("qt_menubar_ext_button"), Qt::FindDirectChildrenOnly);
+    return more != nullptr && !more->isHidden();
+  }
+  bool resizing_ = false;
+};
+
 MainFrame::MainFrame() {
   // The menus are the window's own: on its menu bar, zoomed with it and
   // opened by their letters as the game has them, also on a desktop whose
@@ -47,6 +113,13 @@ MainFrame::MainFrame() {
   // out of the window. Not asking the desktop for one also spares the start a
   // call to the session bus.
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+  bar_ = new ZoomedMenuBar(this);
+  bar_->onResize = [this] {
+    if (!ZoomBar()) return false;
+    barRezoomed_ = true;
+    return true;
+  };
+  setMenuBar(bar_);
   // Made here, after every member is set: a new child already sends events.
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("client"));
@@ -261,16 +334,16 @@ void MainFrame::FollowBar(QMenu* menu) {
   });
 }
 
-void MainFrame::ZoomBar() {
+bool MainFrame::ZoomBar() {
   // The zoom of the bar and the layout under it together, from the bar's
   // height at the layout's size, never from its height now (which follows
   // from it): the bar's font never feeds back into its own zoom.
-  if (barBase_ <= 0) return;
+  if (barBase_ <= 0) return false;
   const qreal across = static_cast<qreal>(width()) / designClient_.width();
   const qreal down = static_cast<qreal>(height()) / (designClient_.height() + barBase_);
   qreal zoom = std::clamp(std::min(across, down), 1.0, kLargestZoom);
   if (zoom < 1.01) zoom = 1;
-  if (zoom == barZoom_) return;
+  if (zoom == barZoom_) return false;
   barZoom_ = zoom;
   QFont font = barFont_;
   if (font.pointSizeF() > 0) {
@@ -280,13 +353,7 @@ void MainFrame::ZoomBar() {
   }
   // The bar's margins first, so that the new font lays its items out with
   // them; where the font is as it was, the margins alone.
-  const bool resized = SetZoomOfArea(menuBar(), zoom);
-  if (font != menuBar()->font()) {
-    menuBar()->setFont(font);
-  } else if (resized) {
-    QEvent changed(QEvent::StyleChange);
-    QCoreApplication::sendEvent(menuBar(), &changed);
-  }
+  bar_->TakeZoom(font, SetZoomOfArea(bar_, zoom));
   // Its menus, which are windows of their own, too, and the room around
   // their items: an open one now, the others as they open.
   for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
@@ -296,14 +363,15 @@ void MainFrame::ZoomBar() {
       SetZoomOfArea(menu, zoom);
     }
   }
-  // The client area under the bar takes the room the bar leaves now, not
-  // once the layout's request comes round.
-  if (layout() != nullptr) layout()->activate();
+  return true;
 }
 
 void MainFrame::Zoom() {
   if (!designClient_.isValid()) return;
-  ZoomBar();
+  // The client area under the bar takes the room the bar leaves now, not
+  // once the layout's request comes round.
+  const bool rezoomed = std::exchange(barRezoomed_, false);
+  if ((ZoomBar() || rezoomed) && layout() != nullptr) layout()->activate();
   const qreal zx = static_cast<qreal>(width()) / designClient_.width();
   const qreal zy = static_cast<qreal>(height() - BarHeight()) / designClient_.height();
   qreal zoom = std::clamp(std::min(zx, zy), kSmallestZoom, kLargestZoom);

@@ -24,6 +24,8 @@
 
 namespace mixora::qt {
 
+class ZoomedMenuBar;
+
 class MainFrame : public QMainWindow {
  public:
   MainFrame();
@@ -92,7 +94,8 @@ class MainFrame : public QMainWindow {
  private:
   void Fit();
   void Zoom();
-  void ZoomBar();
+  // The bar's font and margins for the window's size: whether they changed.
+  bool ZoomBar();
   // A menu of the bar takes the bar's font and zoom as it opens (a closed
   // one is not laid out again at every step of a resize).
   void FollowBar(QMenu* menu);
@@ -109,6 +112,7 @@ class MainFrame : public QMainWindow {
   void SaveState();
 
   QWidget* client_ = nullptr;
+  ZoomedMenuBar* bar_ = nullptr;
   // What the window is to be: the outer size exactly (the bare window, or
   // the layout at the program's size), or an inner size; centred on a point.
   bool byOuter_ = true;
@@ -127,6 +131,7 @@ class MainFrame : public QMainWindow {
   QFont barFont_;      // the menu bar's at zoom 1
   int barBase_ = 0;    // its height then
   qreal barZoom_ = 1;
+  bool barRezoomed_ = false;  // by the bar itself, as the layout gave it the window's new width
   std::vector<QPointer<QMenu>> following_;  // menus that take the bar's font as they open
   QIcon pendingIcon_;
   QPointer<QWindow> watchedWindow_;
