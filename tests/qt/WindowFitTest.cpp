@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QToolButton>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -347,8 +348,10 @@ TEST_F(TextFitTest, TheMenuBarGrowsWithTheContent) {
 // new zoom: on the way the bar never shows its overflow button (its items in
 // one font laid out in a bar sized for the other, taken for items that do
 // not fit), it ends as tall as its items need, and they stand where a new
-// layout of the bar puts them. Where the window is too narrow for them, the
-// button shows, as tall as the bar.
+// layout of the bar puts them. The bar and the client area under it are
+// moved at once, never through an animation of no length made at each step.
+// Where the window is too narrow for the items, the button shows, as tall
+// as the bar.
 TEST_F(TextFitTest, AResizeLaysTheMenuBarOutOnceInItsNewZoom) {
   StartToResize();
   const QSize design = frame()->designClientSize();
@@ -373,6 +376,7 @@ TEST_F(TextFitTest, AResizeLaysTheMenuBarOutOnceInItsNewZoom) {
   for (const qreal zoom : {2.0, 1.9, 1.7, 2.3, 2.5, 1.2, 1.0, 3.0, 2.7}) {
     SCOPED_TRACE(zoom);
     frame()->resize(qRound(design.width() * zoom), qRound((design.height() + bar) * zoom));
+    EXPECT_TRUE(frame()->findChildren<QPropertyAnimation*>().isEmpty());
     QCoreApplication::processEvents();
     EXPECT_EQ(shows.count, 0);
     EXPECT_TRUE(more->isHidden());

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHashFunctions>
 #include <QIconEngine>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
@@ -317,6 +318,18 @@ DrawnParts& Drawn() {
 class GameStyle final : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                QStyleHintReturn* returned = nullptr) const override {
+    // A main window's layout moves its menu bar and client area through an
+    // animation wherever the style gives animations a length: a new one for
+    // each at every step of a resize, of no length, as nothing is animated
+    // there. They are moved at once.
+    if (hint == SH_Widget_Animation_Duration && widget != nullptr &&
+        qobject_cast<const QMainWindow*>(widget->parentWidget()) != nullptr) {
+      return 0;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
     const int size = QProxyStyle::pixelMetric(metric, option, widget);
     switch (metric) {
