@@ -372,8 +372,9 @@ TEST_F(TextFitTest, AResizeLaysTheMenuBarOutOnceInItsNewZoom) {
     for (QAction* a : menuBar->actions()) rects.push_back(menuBar->actionGeometry(a));
     return rects;
   };
-  // Smaller and larger by steps whose fonts differ, and by leaps.
-  for (const qreal zoom : {2.0, 1.9, 1.7, 2.3, 2.5, 1.2, 1.0, 3.0, 2.7}) {
+  // Smaller and larger by steps whose fonts differ, by one whose font and
+  // margins are the same, and by leaps.
+  for (const qreal zoom : {2.0, 2.01, 1.9, 1.7, 2.3, 2.5, 1.2, 1.0, 3.0, 2.7}) {
     SCOPED_TRACE(zoom);
     frame()->resize(qRound(design.width() * zoom), qRound((design.height() + bar) * zoom));
     EXPECT_TRUE(frame()->findChildren<QPropertyAnimation*>().isEmpty());

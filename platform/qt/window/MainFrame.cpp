@@ -54,32 +54,35 @@ constexpr int kSaveDelayMs = 500;
 class ZoomedMenuBar final : public QMenuBar {
  public:
   using QMenuBar::QMenuBar;
-  // Asked as the bar takes a new size: whether it gave the bar a new font
-  // or margins (`TakeZoom`), with which the bar has laid its items out at
-  // that size.
-  std::function<bool()> onResize;
+  // Told as the bar takes a new size, to give it the zoom for it
+  // (`TakeZoom`).
+  std::function<void()> onResize;
 
-  // The font and margins of a new zoom, the items laid out in them once: in
-  // a bar as tall as they may be, which the window's layout then gives its
-  // own height.
+  // The font and margins of a new zoom, the items laid out in them once
+  // where either changes: in a bar as tall as the new font's items may be,
+  // which the window's layout then gives its own height.
   void TakeZoom(const QFont& font, bool marginsChanged) {
+    const bool refont = font != this->font();
+    if (!refont && !marginsChanged) return;
     const bool was = std::exchange(resizing_, true);
-    resize(width(), std::max(height(), 4 * QFontMetrics(font).height()));
-    if (font != this->font()) {
+    resize(width(), std::max(2 * height(), 4 * QFontMetrics(font).height()));
+    if (refont) {
       setFont(font);
-    } else if (marginsChanged) {
+    } else {
       QEvent changed(QEvent::StyleChange);
       QCoreApplication::sendEvent(this, &changed);
     }
+    laidOut_ = true;
     resizing_ = was;
   }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
     if (onResize && !std::exchange(resizing_, true)) {
-      const bool rezoomed = onResize();
+      laidOut_ = false;
+      onResize();
       resizing_ = false;
-      if (rezoomed) {
+      if (laidOut_) {
         QWidget::resizeEvent(event);
         return;
       }
@@ -104,6 +107,7 @@ class ZoomedMenuBar final : public QMenuBar {
     return more != nullptr && !more->isHidden();
   }
   bool resizing_ = false;
+  bool laidOut_ = false;  // by `TakeZoom`, at the size being taken
 };
 
 MainFrame::MainFrame() {
@@ -115,9 +119,7 @@ MainFrame::MainFrame() {
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   bar_ = new ZoomedMenuBar(this);
   bar_->onResize = [this] {
-    if (!ZoomBar()) return false;
-    barRezoomed_ = true;
-    return true;
+    if (ZoomBar()) barRezoomed_ = true;
   };
   setMenuBar(bar_);
   // Made here, after every member is set: a new child already sends events.
