@@ -94,7 +94,8 @@ class MainFrame : public QMainWindow {
  private:
   void Fit();
   void Zoom();
-  // The bar's font and margins for the window's size: whether they changed.
+  // The bar's zoom, font and margins for the window's size: whether its zoom
+  // changed.
   bool ZoomBar();
   // A menu of the bar takes the bar's font and zoom as it opens (a closed
   // one is not laid out again at every step of a resize).
